@@ -1,0 +1,46 @@
+#include "reference_host/Faults.h"
+
+namespace ru380labels::reference {
+
+void FaultPlan::FailCall(uint64_t n, std::optional<Failure> failure) {
+    calls_ = 0;
+    failAt_ = n;
+    reached_ = false;
+    reachedMember_.clear();
+    failure_ = std::move(failure);
+}
+
+void FaultPlan::Disarm() {
+    failAt_ = 0;
+    calls_ = 0;
+}
+
+void FaultPlan::Point(const char* member) {
+    ++calls_;
+    if (failAt_ == 0 || calls_ != failAt_) return;
+    reached_ = true;
+    reachedMember_ = member;
+    if (failure_) throw *failure_;
+    throw Failure(-2147467259, member, std::string("Injected failure in ") + member, "reference.hlp", 1000 + static_cast<int32_t>(calls_ % 1000));
+}
+
+FaultPlan& TheFaults() {
+    static FaultPlan plan;
+    return plan;
+}
+
+SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns) {
+    SweepResult r;
+    for (uint64_t n = 1; n <= maxRuns; ++n) {
+        TheFaults().FailCall(n);
+        scenario(n);
+        r.runs = n;
+        const bool reached = TheFaults().Reached();
+        r.faultPoints = TheFaults().Calls();
+        TheFaults().Disarm();
+        if (!reached) break;
+    }
+    return r;
+}
+
+}  // namespace ru380labels::reference

@@ -1,0 +1,47 @@
+#pragma once
+// Fault injection: every member of every reference object is a fault point. A plan makes the
+// n-th call fail; a sweep runs a scenario failing call 1, 2, 3, ... until one run never reaches it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/Failure.h"
+
+namespace ru380labels::reference {
+
+class FaultPlan {
+public:
+    // Arms the plan: call number n (counted from 1 after arming) fails with the failure.
+    void FailCall(uint64_t n, std::optional<Failure> failure = std::nullopt);
+    void Disarm();
+    // Counts a call of a member; raises when it is the planned one.
+    void Point(const char* member);
+
+    uint64_t Calls() const { return calls_; }
+    bool Reached() const { return reached_; }
+    const std::string& ReachedMember() const { return reachedMember_; }
+
+private:
+    uint64_t calls_ = 0;
+    uint64_t failAt_ = 0;  // 0: disarmed
+    bool reached_ = false;
+    std::string reachedMember_;
+    std::optional<Failure> failure_;
+};
+
+FaultPlan& TheFaults();
+
+inline void FaultPoint(const char* member) { TheFaults().Point(member); }
+
+struct SweepResult {
+    uint64_t runs = 0;         // runs made, the last one without a fault
+    uint64_t faultPoints = 0;  // calls counted in the last, fault-free run
+};
+
+// Runs the scenario with call n failing, n = 1, 2, ..., until a run completes without reaching
+// the fault. The scenario builds its own world each time and checks its own invariants; `n` is
+// passed so that it can say which run failed. Stops after maxRuns as a safeguard.
+SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns = 100000);
+
+}  // namespace ru380labels::reference

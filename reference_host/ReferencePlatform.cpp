@@ -1,0 +1,223 @@
+#include "reference_host/ReferencePlatform.h"
+
+#include <glob.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "base/Text.h"
+#include "reference_host/Faults.h"
+#include "reference_host/Journal.h"
+
+namespace ru380labels::reference {
+
+namespace {
+std::string ProgramFolder() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    return std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path().string();
+}
+
+std::string ButtonsName(int32_t buttons) {
+    switch (buttons & 7) {
+    case host::mb::OKOnly: return "OKOnly";
+    case host::mb::OKCancel: return "OKCancel";
+    case host::mb::YesNoCancel: return "YesNoCancel";
+    case host::mb::YesNo: return "YesNo";
+    default: return std::to_string(buttons & 7);
+    }
+}
+}  // namespace
+
+ReferencePlatform::ReferencePlatform() : componentFolder(ProgramFolder()) {
+    RegisterClass(host::kErrorServiceClass, [] { return Ref<IObject>(MakeRef<ReferenceErrorService>()); });
+}
+
+void ReferencePlatform::RegisterClass(const std::string& className, Creator creator) {
+    classes_[className] = std::move(creator);
+}
+
+Ref<IObject> ReferencePlatform::CreateObject(const std::string& className) {
+    // Creating the error service happens inside traps, which rely on it; it is no fault point.
+    if (className != host::kErrorServiceClass) FaultPoint("Platform.CreateObject");
+    const auto it = classes_.find(className);
+    if (it == classes_.end()) Raise(429, "ReferencePlatform", "ActiveX component can't create object: " + className);
+    TheJournal().Add("CreateObject", {{"class", className}});
+    return it->second();
+}
+
+int32_t ReferencePlatform::GetSystemDefaultLCID() {
+    FaultPoint("Platform.GetSystemDefaultLCID");
+    return lcid;
+}
+
+host::Point ReferencePlatform::GetCursorPos() {
+    FaultPoint("Platform.GetCursorPos");
+    return cursor;
+}
+
+host::Point ReferencePlatform::ScreenToClient(int64_t hwnd, host::Point p) {
+    FaultPoint("Platform.ScreenToClient");
+    const auto it = windowOrigins.find(hwnd);
+    if (it == windowOrigins.end()) return p;
+    return {p.x - it->second.x, p.y - it->second.y};
+}
+
+int32_t ReferencePlatform::ScreenWidth() {
+    FaultPoint("Platform.ScreenWidth");
+    return screenWidthPixels * twipsPerPixel;
+}
+
+int32_t ReferencePlatform::ScreenHeight() {
+    FaultPoint("Platform.ScreenHeight");
+    return screenHeightPixels * twipsPerPixel;
+}
+
+int32_t ReferencePlatform::TwipsPerPixelX() {
+    FaultPoint("Platform.TwipsPerPixelX");
+    return twipsPerPixel;
+}
+
+int32_t ReferencePlatform::TwipsPerPixelY() {
+    FaultPoint("Platform.TwipsPerPixelY");
+    return twipsPerPixel;
+}
+
+uint32_t ReferencePlatform::GetTickCount() {
+    FaultPoint("Platform.GetTickCount");
+    return tick;
+}
+
+void ReferencePlatform::Sleep(uint32_t milliseconds) {
+    FaultPoint("Platform.Sleep");
+    TheJournal().Add("Sleep", {{"ms", std::to_string(milliseconds)}});
+    tick += milliseconds;
+}
+
+void ReferencePlatform::DoEvents() {
+    FaultPoint("Platform.DoEvents");
+    if (onDoEvents) onDoEvents();
+}
+
+bool ReferencePlatform::SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                                     uint32_t flags) {
+    FaultPoint("Platform.SetWindowPos");
+    TheJournal().Add("SetWindowPos", {{"hwnd", std::to_string(hwnd)},
+                                      {"insertAfter", std::to_string(insertAfter)},
+                                      {"x", std::to_string(x)},
+                                      {"y", std::to_string(y)},
+                                      {"cx", std::to_string(cx)},
+                                      {"cy", std::to_string(cy)},
+                                      {"flags", std::to_string(flags)}});
+    return true;
+}
+
+int32_t ReferencePlatform::MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) {
+    FaultPoint("Platform.MsgBox");
+    UserStep step;
+    int32_t answer = host::mb::AnswerOK;
+    std::string said = "OK";
+    if (TakeStep("MsgBox", step)) {
+        said = step.value.empty() ? step.control : step.value;
+        const std::string a = LCase(said);
+        answer = a == "cancel" ? host::mb::AnswerCancel
+                 : a == "yes"  ? host::mb::AnswerYes
+                 : a == "no"   ? host::mb::AnswerNo
+                               : host::mb::AnswerOK;
+    } else if ((buttons & 7) != host::mb::OKOnly) {
+        // A question nobody scripted: fail the run rather than guess.
+        scriptFailures_.push_back("message box \"" + title + "\" was left unanswered");
+        answer = (buttons & 7) == host::mb::YesNo ? host::mb::AnswerNo : host::mb::AnswerCancel;
+        said = "(unanswered)";
+    }
+    TheJournal().Add("MsgBox", {{"title", title}, {"prompt", prompt}, {"buttons", ButtonsName(buttons)},
+                                {"style", std::to_string(buttons & ~7)}, {"answer", said}});
+    return answer;
+}
+
+void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t ownerHwnd) {
+    FaultPoint("Platform.RunModal");
+    const std::string name = window.WindowName();
+    TheJournal().Add("ShowModal", {{"window", name}, {"caption", window.Caption()}, {"owner", std::to_string(ownerHwnd)}});
+    while (window.IsModalOpen()) {
+        UserStep step;
+        if (!TakeStep(name, step)) {
+            scriptFailures_.push_back("window " + name + " was left open by the script");
+            TheJournal().Add("ScriptLeftOpen", {{"window", name}});
+            window.UserAction("close", "", "");
+            if (window.IsModalOpen()) break;  // a window that refuses to close must not hang the run
+            continue;
+        }
+        TheJournal().Add("UserAction", {{"window", name}, {"action", step.action}, {"control", step.control}, {"value", step.value}});
+        try {
+            window.UserAction(step.action, step.control, step.value);
+        } catch (const Failure& f) {
+            scriptFailures_.push_back("in window " + name + ": " + f.Description());
+        }
+    }
+    TheJournal().Add("ModalClosed", {{"window", name}});
+}
+
+std::string ReferencePlatform::ComponentFolder() {
+    FaultPoint("Platform.ComponentFolder");
+    return componentFolder;
+}
+
+bool ReferencePlatform::FindFiles(const std::string& pattern) {
+    FaultPoint("Platform.FindFiles");
+    // Paths may use backslashes as separators, as the settings do.
+    std::string p = pattern;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    glob_t g{};
+    const int rc = glob(p.c_str(), GLOB_NOSORT, nullptr, &g);
+    const bool any = rc == 0 && g.gl_pathc > 0;
+    globfree(&g);
+    return any;
+}
+
+void ReferencePlatform::Queue(const std::string& windowName, UserStep step) {
+    script_[windowName].push_back(std::move(step));
+}
+
+void ReferencePlatform::ClearScript() {
+    script_.clear();
+    scriptFailures_.clear();
+}
+
+size_t ReferencePlatform::PendingSteps() const {
+    size_t n = 0;
+    for (const auto& [k, q] : script_) n += q.size();
+    return n;
+}
+
+bool ReferencePlatform::TakeStep(const std::string& windowName, UserStep& step) {
+    auto it = script_.find(windowName);
+    if (it == script_.end() || it->second.empty()) return false;
+    step = std::move(it->second.front());
+    it->second.pop_front();
+    return true;
+}
+
+void ReferenceErrorService::ReportError(std::string source, std::string description, std::string& helpFile,
+                                        int32_t& helpContext, int32_t& errorNumber, std::string& procedureName,
+                                        int32_t& value48, int32_t& value0a, int32_t& value0b) {
+    // Not a fault point: the component relies on the service accepting every report.
+    TheJournal().Add("ReportError", {{"source", source},
+                                     {"description", description},
+                                     {"helpFile", helpFile},
+                                     {"helpContext", std::to_string(helpContext)},
+                                     {"number", std::to_string(errorNumber)},
+                                     {"procedure", procedureName},
+                                     {"a7", std::to_string(value48)},
+                                     {"a8", std::to_string(value0a)},
+                                     {"a9", std::to_string(value0b)}});
+}
+
+void ReferenceErrorService::TraceMessage(std::string text) {
+    TheJournal().Add("Trace", {{"text", text}});
+}
+
+}  // namespace ru380labels::reference

@@ -1,0 +1,84 @@
+#pragma once
+// The tagged value that crosses the host and data-server interfaces, with the classic conversions.
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "base/Ref.h"
+
+namespace ru380labels {
+
+// A date as a day count from 1899-12-30, the fraction being the time of day.
+struct Date {
+    double serial = 0;
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+struct Empty {
+    friend bool operator==(Empty, Empty) { return true; }
+};
+struct Null {
+    friend bool operator==(Null, Null) { return true; }
+};
+
+enum class VarType { Empty, Null, Boolean, Integer, Long, Double, Date, String, Object };
+
+class Variant {
+public:
+    Variant() = default;
+    Variant(Empty) {}
+    Variant(Null v) : v_(v) {}
+    Variant(bool b) : v_(b) {}
+    Variant(int16_t i) : v_(i) {}
+    Variant(int32_t i) : v_(i) {}
+    Variant(double d) : v_(d) {}
+    Variant(Date d) : v_(d) {}
+    Variant(std::string s) : v_(std::move(s)) {}
+    Variant(const char* s) : v_(std::string(s)) {}
+    template <class T>
+    Variant(const Ref<T>& o) : v_(Ref<IObject>(o)) {}
+
+    VarType Type() const { return static_cast<VarType>(v_.index()); }
+    bool IsEmpty() const { return Type() == VarType::Empty; }
+    bool IsNull() const { return Type() == VarType::Null; }
+    bool IsObject() const { return Type() == VarType::Object; }
+    bool IsNumeric() const;  // integer, long or double
+
+    bool AsBoolean() const { return std::get<bool>(v_); }
+    int16_t AsInteger() const { return std::get<int16_t>(v_); }
+    int32_t AsLong() const { return std::get<int32_t>(v_); }
+    double AsDouble() const { return std::get<double>(v_); }
+    Date AsDate() const { return std::get<Date>(v_); }
+    const std::string& AsString() const { return std::get<std::string>(v_); }
+    // The object held; Nothing for an empty value, 13 for anything else.
+    Ref<IObject> AsObject() const;
+
+    // Exact structural identity (same type, same value); see VarEqual for the classic comparison.
+    friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
+
+private:
+    std::variant<Empty, Null, bool, int16_t, int32_t, double, Date, std::string, Ref<IObject>> v_;
+};
+
+// Conversions. A value that cannot convert raises 13, null raises 94, out of range raises 6.
+bool CBool(const Variant& v);
+std::string CStr(const Variant& v);
+int16_t CInt(const Variant& v);
+int32_t CLng(const Variant& v);
+double CDbl(const Variant& v);
+Date CDate(const Variant& v);
+
+// Classic equality: empty equals 0, "" and False; null equals nothing, itself included.
+bool VarEqual(const Variant& a, const Variant& b);
+
+// Number and date texts, invariant culture.
+std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
+std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
+bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
+bool TryParseDate(const std::string& text, Date& out);      // ISO 8601 date, optional time
+Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// A readable, typed rendering for journals and transcripts.
+std::string Describe(const Variant& v);
+
+}  // namespace ru380labels

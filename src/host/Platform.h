@@ -1,0 +1,91 @@
+#pragma once
+// Operating-system services the component uses: class creation, locale, cursor and screen, time,
+// window order, pending events, message boxes and the modal loop.
+#include <cstdint>
+#include <string>
+
+#include "base/Ref.h"
+
+namespace ru380labels::host {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A window that can be shown modally. The modal loop returns once IsModalOpen is false; while it
+// runs, the user acts on the window through its controls.
+class IModalWindow {
+public:
+    virtual ~IModalWindow() = default;
+    virtual std::string WindowName() const = 0;  // the form's name, e.g. "frmFieldDialog"
+    virtual std::string Caption() const = 0;
+    virtual bool IsModalOpen() const = 0;
+    // One user action on a control by name: "type" (text), "tick", "clear", "choose" (item text or
+    // index), "tab" (page caption or index), "press", "key" (Enter, Escape), "close" (title bar).
+    // Raises a failure naming the control when the window cannot take the action.
+    virtual void UserAction(const std::string& action, const std::string& control, const std::string& value) = 0;
+};
+
+// Message-box button sets and answers, with the platform's values.
+namespace mb {
+inline constexpr int32_t OKOnly = 0;
+inline constexpr int32_t OKCancel = 1;
+inline constexpr int32_t YesNoCancel = 3;
+inline constexpr int32_t YesNo = 4;
+inline constexpr int32_t Critical = 16;
+inline constexpr int32_t Question = 32;
+inline constexpr int32_t Exclamation = 48;
+inline constexpr int32_t Information = 64;
+inline constexpr int32_t AnswerOK = 1;
+inline constexpr int32_t AnswerCancel = 2;
+inline constexpr int32_t AnswerYes = 6;
+inline constexpr int32_t AnswerNo = 7;
+}  // namespace mb
+
+class IPlatform {
+public:
+    virtual ~IPlatform() = default;
+
+    // Creates an object of an outside class by its class name; Nothing is never returned.
+    virtual Ref<IObject> CreateObject(const std::string& className) = 0;
+
+    virtual int32_t GetSystemDefaultLCID() = 0;
+
+    virtual Point GetCursorPos() = 0;                       // screen pixels
+    virtual Point ScreenToClient(int64_t hwnd, Point p) = 0;  // pixels, relative to the window
+    virtual int32_t ScreenWidth() = 0;                      // twips
+    virtual int32_t ScreenHeight() = 0;                     // twips
+    virtual int32_t TwipsPerPixelX() = 0;
+    virtual int32_t TwipsPerPixelY() = 0;
+
+    virtual uint32_t GetTickCount() = 0;  // milliseconds
+    virtual void Sleep(uint32_t milliseconds) = 0;
+    virtual void DoEvents() = 0;
+
+    // SetWindowPos with the given insert-after window and flags; true on success.
+    virtual bool SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                              uint32_t flags) = 0;
+
+    virtual int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) = 0;
+
+    // Runs the modal loop for a window that has just been shown modally, owned by ownerHwnd.
+    virtual void RunModal(IModalWindow& window, int64_t ownerHwnd) = 0;
+
+    // The folder of the library or program file holding the component, without a trailing separator.
+    virtual std::string ComponentFolder() = 0;
+    // True when a search for files matching the pattern (a path, wildcards allowed) finds any.
+    virtual bool FindFiles(const std::string& pattern) = 0;
+};
+
+// The platform the component runs on, installed by the host before any command is created.
+void InstallPlatform(Ref<IPlatform> platform);
+Ref<IPlatform> Platform();  // Nothing until installed; using it then raises 91
+
+// Creates an outside object and takes it as the interface the caller needs (13 when it lacks it).
+template <class T>
+Ref<T> CreateObject(const std::string& className) {
+    return CastRef<T>(Platform()->CreateObject(className));
+}
+
+}  // namespace ru380labels::host
