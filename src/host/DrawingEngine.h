@@ -28,6 +28,7 @@ class HostApplicationObject : public virtual IObject {
 public:
     virtual Ref<host::RADApplication> RADApplication() = 0;
     virtual Ref<IKXDwgApp> DBserver() = 0;
+    virtual void Interactive(bool value) = 0;  // late-bound; one command form writes it here
 };
 
 // Events of the command control, in the order of its event set. Parameters by reference are the

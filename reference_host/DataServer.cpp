@@ -1,0 +1,345 @@
+#include "reference_host/DataServer.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+#include "base/Text.h"
+#include "reference_host/Faults.h"
+#include "reference_host/Journal.h"
+
+namespace ru380labels::reference {
+
+namespace {
+std::string DescribeChange(const Ref<IObject>& record) {
+    if (auto* f = dynamic_cast<RefFieldRecord*>(record.get())) return f->Describe();
+    if (auto* l = dynamic_cast<RefItemRecord*>(record.get())) return "label " + l->serverId;
+    return record.IsNothing() ? "Nothing" : "record";
+}
+}  // namespace
+
+void RefFieldRecord::BeginEdit() {
+    edited = stored;
+    editedUnits = storedUnits;
+}
+
+void RefFieldRecord::Apply() {
+    stored = edited;
+    storedUnits = editedUnits;
+}
+
+std::string RefFieldRecord::Describe() const {
+    const auto l = label.lock();
+    return "label " + (l ? l->serverId : std::string("?")) + (isUnits ? " units field " + storedUnits.id
+                                                                        : " field " + stored.id);
+}
+
+std::string RefDocumentRecord::Id() {
+    FaultPoint("DocumentRecord.Id");
+    return id;
+}
+
+std::string RefDocumentRecord::Name() {
+    FaultPoint("DocumentRecord.Name");
+    return name;
+}
+
+Variant RefDocumentRecord::Status() {
+    FaultPoint("DocumentRecord.Status");
+    return status;
+}
+
+bool RefDocumentRecord::IsShared() {
+    FaultPoint("DocumentRecord.IsShared");
+    return shared;
+}
+
+bool RefDocumentRecord::IsReadOnly() {
+    FaultPoint("DocumentRecord.IsReadOnly");
+    return readOnly;
+}
+
+bool RefDocumentRecord::HasPrivilege(const std::string& privilege) {
+    FaultPoint("DocumentRecord.HasPrivilege");
+    return privileges.count(privilege) > 0;
+}
+
+void RefDocumentRecord::Begin() {
+    FaultPoint("DocumentTransaction.Begin");
+    batchOpen = true;
+    batch.clear();
+    TheJournal().Add("Batch.Begin", {{"document", name}});
+}
+
+void RefDocumentRecord::AddChange(const Ref<IObject>& record, Variant& unused) {
+    FaultPoint("DocumentTransaction.AddChange");
+    if (record.IsNothing()) Raise(err::ObjectRequired, "DocumentTransaction");
+    unused = int32_t{0};
+    if (readOnly) Raise(-2147217911, "RU380DataServer", "Document " + name + " is read-only");
+    TheJournal().Add("Batch.AddChange", {{"document", name}, {"change", DescribeChange(record)}});
+    if (batchOpen) {
+        batch.push_back(record);
+        return;
+    }
+    // Without a batch the change is applied at once, so no edit is lost.
+    ApplyChanges({record});
+}
+
+void RefDocumentRecord::Commit() {
+    FaultPoint("DocumentTransaction.Commit");
+    std::vector<Ref<IObject>> changes;
+    changes.swap(batch);
+    batchOpen = false;
+    TheJournal().Add("Batch.Commit", {{"document", name}, {"changes", std::to_string(changes.size())}});
+    ApplyChanges(changes);
+    ++commits;
+}
+
+void RefDocumentRecord::ApplyChanges(const std::vector<Ref<IObject>>& changes) {
+    for (const auto& c : changes) {
+        if (auto* f = dynamic_cast<RefFieldRecord*>(c.get())) f->Apply();
+        if (auto* l = dynamic_cast<RefItemRecord*>(c.get())) {
+            if (l->caseEdited) {
+                l->caseId = l->editedCaseId;
+                l->caseEdited = false;
+            }
+            // A label's fields follow the label into the batch.
+            for (auto& [id, f] : l->fields) f->Apply();
+            for (auto& [id, f] : l->unitsFields) f->Apply();
+        }
+        TheJournal().Add("Change.Applied", {{"document", name}, {"change", DescribeChange(c)}});
+    }
+    if (onCommitted && !changes.empty()) onCommitted(changes);
+}
+
+int32_t RefItemRecord::Kind() {
+    FaultPoint("ItemRecord.Kind");
+    return kind;
+}
+
+std::string RefItemRecord::ServerId() {
+    FaultPoint("ItemRecord.ServerId");
+    return serverId;
+}
+
+Ref<IObject> RefItemRecord::Graphic() {
+    FaultPoint("ItemRecord.Graphic");
+    return Ref<IObject>(std::shared_ptr<IObject>(graphic.lock()));
+}
+
+bool RefItemRecord::IsEditable() {
+    FaultPoint("ItemRecord.IsEditable");
+    return editable;
+}
+
+std::string RefItemRecord::CaseId() {
+    FaultPoint("LabelRecord.CaseId");
+    return caseEdited ? editedCaseId : caseId;
+}
+
+std::string RefItemRecord::SourceCaseId() {
+    FaultPoint("LabelRecord.SourceCaseId");
+    return EffectiveCase();
+}
+
+void RefItemRecord::SetCase(const std::string& newCaseId) {
+    FaultPoint("LabelRecord.SetCase");
+    editedCaseId = newCaseId;
+    caseEdited = true;
+    TheJournal().Add("SetCase", {{"label", serverId}, {"case", newCaseId}});
+}
+
+Ref<IObject> RefItemRecord::FieldRecord(const std::string& fieldId) {
+    FaultPoint("LabelRecord.FieldRecord");
+    const auto it = fields.find(fieldId);
+    if (it == fields.end()) Raise(err::SubscriptOutOfRange, "LabelRecord", "Label " + serverId + " has no field " + fieldId);
+    return it->second;
+}
+
+Ref<IObject> RefItemRecord::UnitsFieldRecord(const std::string& unitsFieldId) {
+    FaultPoint("LabelRecord.UnitsFieldRecord");
+    const auto it = unitsFields.find(unitsFieldId);
+    if (it == unitsFields.end())
+        Raise(err::SubscriptOutOfRange, "LabelRecord", "Label " + serverId + " has no units field " + unitsFieldId);
+    return it->second;
+}
+
+void RefItemRecord::Changing(bool value) {
+    FaultPoint("LabelRecord.Changing");
+    changing = value;
+    TheJournal().Add("Changing", {{"label", serverId}, {"value", CStr(value)}});
+}
+
+std::string RefItemRecord::EffectiveCase() const {
+    const std::string own = caseEdited ? editedCaseId : caseId;
+    if (!Trim(own).empty()) return own;
+    const auto doc = documentRecord.lock();
+    return doc ? doc->defaultCase : std::string();
+}
+
+Ref<IObject> RefObjectMap::Item(const Ref<IObject>& object) {
+    FaultPoint("ObjectMap.Item");
+    if (object.IsNothing()) return {};
+    return Find(object.Identity());
+}
+
+void RefObjectMap::Add(const Ref<IObject>& object, const Ref<IObject>& record) { records[object.Identity()] = record; }
+
+Ref<IObject> RefObjectMap::Find(const void* identity) const {
+    const auto it = records.find(identity);
+    return it == records.end() ? Ref<IObject>() : it->second;
+}
+
+bool RefEventHandling::SetEnabled(bool value) {
+    FaultPoint("EventHandling.SetEnabled");
+    const bool previous = enabled;
+    enabled = value;
+    TheJournal().Add("EventHandling", {{"enabled", CStr(value)}, {"previous", CStr(previous)}});
+    return previous;
+}
+
+void RefDataServiceCall::Component(const std::string& value) {
+    FaultPoint("DataServiceCall.Component");
+    component_ = value;
+}
+
+void RefDataServiceCall::Method(const std::string& value) {
+    FaultPoint("DataServiceCall.Method");
+    method_ = value;
+}
+
+void RefDataServiceCall::Mode(int32_t value) {
+    FaultPoint("DataServiceCall.Mode");
+    mode_ = value;
+}
+
+void RefDataServiceCall::Request(const std::string& value) {
+    FaultPoint("DataServiceCall.Request");
+    request_ = value;
+    structured_ = false;
+}
+
+void RefDataServiceCall::BeginRequest() {
+    FaultPoint("DataServiceCall.BeginRequest");
+    request_.clear();
+    open_.clear();
+    structured_ = true;
+}
+
+void RefDataServiceCall::OpenElement(const std::string& name) {
+    FaultPoint("DataServiceCall.OpenElement");
+    if (!structured_) Raise(err::InvalidProcedureCall, "DataServiceCall", "OpenElement before BeginRequest");
+    open_.push_back({name, {}});
+}
+
+void RefDataServiceCall::AddParameter(const std::string& name, const Variant& value) {
+    FaultPoint("DataServiceCall.AddParameter");
+    if (open_.empty()) Raise(err::InvalidProcedureCall, "DataServiceCall", "AddParameter outside an element");
+    open_.back().parameters.emplace_back(name, CStr(value));
+}
+
+void RefDataServiceCall::CloseElement(const std::string& name) {
+    FaultPoint("DataServiceCall.CloseElement");
+    if (open_.empty() || open_.back().name != name)
+        Raise(err::InvalidProcedureCall, "DataServiceCall", "CloseElement " + name + " does not match the open element");
+    // The structured request travels as one element whose attributes are the parameters.
+    pugi::xml_document doc;
+    auto e = doc.append_child(open_.back().name.c_str());
+    for (const auto& [k, v] : open_.back().parameters) e.append_attribute(k.c_str()).set_value(v.c_str());
+    std::ostringstream os;
+    doc.save(os, "", pugi::format_raw | pugi::format_no_declaration);
+    request_ = os.str();
+    open_.pop_back();
+}
+
+void RefDataServiceCall::Execute(int32_t flags) {
+    FaultPoint("DataServiceCall.Execute");
+    TheJournal().Add("ServiceCall", {{"component", component_}, {"method", method_}, {"mode", std::to_string(mode_)},
+                                     {"flags", std::to_string(flags)}, {"request", request_}});
+    const auto services = services_.lock();
+    if (!services) Raise(err::AutomationError, "DataServiceCall", "The data services are gone");
+    const auto it = services->components.find(component_);
+    try {
+        if (it == services->components.end())
+            Raise(-2147221005, component_, "Unknown server component \"" + component_ + "\"");
+        if (structured_ && !open_.empty())
+            Raise(err::InvalidProcedureCall, component_, "The request has an element left open");
+        response_ = it->second(method_, request_);
+    } catch (const Failure& f) {
+        TheJournal().Add("ServiceRejected", {{"method", method_}, {"description", f.Description()}});
+        throw;
+    }
+    TheJournal().Add("ServiceReply", {{"method", method_}, {"response", response_}});
+}
+
+std::string RefDataServiceCall::Response() {
+    FaultPoint("DataServiceCall.Response");
+    return response_;
+}
+
+Ref<host::DataServiceCall> RefDataServices::NewDataServiceCall() {
+    FaultPoint("DataServices.NewDataServiceCall");
+    return MakeRef<RefDataServiceCall>(weak_from_this());
+}
+
+bool RefDataServices::HasPrivilege(const std::string& privilege) {
+    FaultPoint("DataServices.HasPrivilege");
+    return privileges.count(privilege) > 0;
+}
+
+Variant RefDataServer::GetSetting(const std::string& name) {
+    FaultPoint("IKXDwgApp.GetSetting");
+    const auto it = settings.find(name);
+    return it == settings.end() ? Variant() : it->second;
+}
+
+void RefDataServer::SetSetting(const std::string& name, const Variant& value) {
+    FaultPoint("IKXDwgApp.SetSetting");
+    settings[name] = value;
+    TheJournal().Add("SetSetting", {{"name", name}, {"value", Describe(value)}});
+}
+
+Ref<host::ObjectMap> RefDataServer::ObjectMap() {
+    FaultPoint("IKXDwgApp.ObjectMap");
+    return objectMap;
+}
+
+Ref<host::DataServices> RefDataServer::DataServices() {
+    FaultPoint("IKXDwgApp.DataServices");
+    return dataServices;
+}
+
+Ref<host::EventHandling> RefDataServer::EventHandling() {
+    FaultPoint("IKXDwgApp.EventHandling");
+    return eventHandling;
+}
+
+Ref<host::RADApplication> RefDataServer::Application() {
+    FaultPoint("IKXDwgApp.Application");
+    return Ref<host::RADApplication>(std::shared_ptr<host::RADApplication>(application.lock()));
+}
+
+std::string RefDataServer::Title() {
+    FaultPoint("IKXDwgApp.Title");
+    return title;
+}
+
+Ref<RefDocumentRecord> RefDataServer::FindDocumentRecord(const std::string& id) const {
+    for (const auto& d : documentRecords)
+        if (d->id == id) return d;
+    return {};
+}
+
+Ref<RefItemRecord> RefDataServer::FindItemRecord(const std::string& serverId) const {
+    for (const auto& r : itemRecords)
+        if (r->serverId == serverId) return r;
+    return {};
+}
+
+std::string RefDataServer::CaseName(const std::string& caseId) const {
+    for (const auto& c : cases)
+        if (std::to_string(c.id) == Trim(caseId)) return c.name;
+    return {};
+}
+
+}  // namespace ru380labels::reference

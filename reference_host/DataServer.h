@@ -1,0 +1,202 @@
+#pragma once
+// The reference engineering data server: settings, the object map, document and item records,
+// field records, batches with real effects on the stored data, event handling, data services.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/DataServer.h"
+#include "reference_host/Editor.h"
+
+namespace ru380labels::reference {
+
+class RefItemRecord;
+class RefDocumentRecord;
+
+// The stored values of one value field of one label. Values are kept per process case.
+struct FieldState {
+    std::string id, name, unitsFieldId;
+    int16_t dataType = 8;
+    std::map<std::string, Variant> values;  // by case id
+    std::string format;
+    std::string descriptive1, descriptive2, descriptive3;
+    Variant issuedValue;
+    std::string issued1, issued2, issued3;
+    std::string options;
+    int16_t optionsType = 0;
+    bool fixedOptions = false;
+    bool secure = false, locked = false, derived = false, caseDifferent = false, readOnly = false, hold = false;
+    std::string holdText;
+    Variant holdReasonId;
+    std::string disciplines, documentation;
+    std::vector<std::string> serverOptions;  // what the server's enumeration query answers
+};
+
+struct UnitsFieldState {
+    std::string id, name, units, unitsList, displayUnitsList;
+};
+
+// A field record: the stored state and the state being edited through the smart-text library.
+// A change reaches the stored state when a batch holding the record commits.
+class RefFieldRecord : public virtual IObject {
+public:
+    bool isUnits = false;
+    FieldState stored, edited;
+    UnitsFieldState storedUnits, editedUnits;
+    std::weak_ptr<RefItemRecord> label;
+
+    void BeginEdit();  // edited := stored
+    void Apply();      // stored := edited
+    std::string Describe() const;
+};
+
+class RefDocumentRecord : public host::DocumentRecord, public host::DocumentTransaction {
+public:
+    std::string Id() override;
+    std::string Name() override;
+    Variant Status() override;
+    bool IsShared() override;
+    bool IsReadOnly() override;
+    bool HasPrivilege(const std::string& privilege) override;
+    void Begin() override;
+    void AddChange(const Ref<IObject>& record, Variant& unused) override;
+    void Commit() override;
+
+    std::string id, name;
+    Variant status = int32_t{1};
+    bool shared = true, readOnly = false;
+    std::set<std::string> privileges;
+    std::string defaultCase;  // the case of labels that have none of their own
+    std::string unitSet;
+    std::weak_ptr<RefDocument> document;
+    std::function<void(const std::vector<Ref<IObject>>&)> onCommitted;  // set by the data server
+
+    bool batchOpen = false;
+    std::vector<Ref<IObject>> batch;
+    int commits = 0;
+
+private:
+    void ApplyChanges(const std::vector<Ref<IObject>>& changes);
+};
+
+// An item's record; for a label (kind 5) it also holds the label's fields and case.
+class RefItemRecord : public host::ItemRecord, public host::LabelRecord {
+public:
+    int32_t Kind() override;
+    std::string ServerId() override;
+    Ref<IObject> Graphic() override;
+    bool IsEditable() override;
+    std::string CaseId() override;
+    std::string SourceCaseId() override;
+    void SetCase(const std::string& caseId) override;
+    Ref<IObject> FieldRecord(const std::string& fieldId) override;
+    Ref<IObject> UnitsFieldRecord(const std::string& unitsFieldId) override;
+    void Changing(bool value) override;
+
+    int32_t kind = host::kKindLabel;
+    std::string serverId;
+    std::weak_ptr<RefDrawingObject> graphic;
+    bool editable = true;
+    std::string caseId, editedCaseId;
+    bool caseEdited = false;
+    bool changing = false;
+    std::string templateName, attachedTo;
+    std::set<std::string> hiddenOn;  // ids of the documents the label is hidden on
+    std::map<std::string, Ref<RefFieldRecord>> fields, unitsFields;
+    std::weak_ptr<RefDocumentRecord> documentRecord;
+
+    // The case the label shows: its own, else its document's default.
+    std::string EffectiveCase() const;
+};
+
+class RefObjectMap : public host::ObjectMap {
+public:
+    Ref<IObject> Item(const Ref<IObject>& object) override;
+    void Add(const Ref<IObject>& object, const Ref<IObject>& record);
+    Ref<IObject> Find(const void* identity) const;
+    std::map<const void*, Ref<IObject>> records;
+};
+
+class RefEventHandling : public host::EventHandling {
+public:
+    bool SetEnabled(bool enabled) override;
+    bool enabled = true;
+};
+
+// A server component's method: given the method name and the request text, answers the response
+// or raises a failure (the server rejecting the request).
+using ServiceHandler = std::function<std::string(const std::string& method, const std::string& request)>;
+
+class RefDataServices;
+
+class RefDataServiceCall : public host::DataServiceCall {
+public:
+    explicit RefDataServiceCall(std::weak_ptr<RefDataServices> services) : services_(std::move(services)) {}
+    void Component(const std::string& value) override;
+    void Method(const std::string& value) override;
+    void Mode(int32_t value) override;
+    void Request(const std::string& value) override;
+    void BeginRequest() override;
+    void OpenElement(const std::string& name) override;
+    void AddParameter(const std::string& name, const Variant& value) override;
+    void CloseElement(const std::string& name) override;
+    void Execute(int32_t flags) override;
+    std::string Response() override;
+
+private:
+    std::weak_ptr<RefDataServices> services_;
+    std::string component_, method_, request_, response_;
+    int32_t mode_ = -1;
+    // A structured request: elements opened and not yet closed, with their parameters.
+    struct Element {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> parameters;
+    };
+    std::vector<Element> open_;
+    bool structured_ = false;
+};
+
+class RefDataServices : public host::DataServices, public std::enable_shared_from_this<RefDataServices> {
+public:
+    Ref<host::DataServiceCall> NewDataServiceCall() override;
+    bool HasPrivilege(const std::string& privilege) override;
+
+    std::set<std::string> privileges;
+    std::map<std::string, ServiceHandler> components;  // by server component name
+};
+
+struct CaseInfo {
+    int32_t id = 0;
+    std::string name;
+};
+
+class RefDataServer : public host::IKXDwgApp {
+public:
+    Variant GetSetting(const std::string& name) override;
+    void SetSetting(const std::string& name, const Variant& value) override;
+    Ref<host::ObjectMap> ObjectMap() override;
+    Ref<host::DataServices> DataServices() override;
+    Ref<host::EventHandling> EventHandling() override;
+    Ref<host::RADApplication> Application() override;
+    std::string Title() override;
+
+    std::string title = "Brevane Ostrel";
+    std::map<std::string, Variant> settings;
+    Ref<RefObjectMap> objectMap = MakeRef<RefObjectMap>();
+    Ref<RefDataServices> dataServices = MakeRef<RefDataServices>();
+    Ref<RefEventHandling> eventHandling = MakeRef<RefEventHandling>();
+    std::weak_ptr<RefApplication> application;
+    std::vector<CaseInfo> cases;
+    std::vector<std::string> unitSets;
+    std::vector<Ref<RefDocumentRecord>> documentRecords;
+    std::vector<Ref<RefItemRecord>> itemRecords;
+
+    Ref<RefDocumentRecord> FindDocumentRecord(const std::string& id) const;
+    Ref<RefItemRecord> FindItemRecord(const std::string& serverId) const;
+    std::string CaseName(const std::string& caseId) const;  // "" when unknown
+};
+
+}  // namespace ru380labels::reference

@@ -1,0 +1,443 @@
+#include "reference_host/Editor.h"
+
+#include <cmath>
+
+#include "base/Variant.h"
+#include "reference_host/Faults.h"
+#include "reference_host/Journal.h"
+
+namespace ru380labels::reference {
+
+namespace {
+class RefAttribute : public host::Attribute {
+public:
+    explicit RefAttribute(Variant v) : value_(std::move(v)) {}
+    Variant Value() override {
+        FaultPoint("Attribute.Value");
+        return value_;
+    }
+
+private:
+    Variant value_;
+};
+
+class RefAttributeSets : public host::AttributeSets {
+public:
+    explicit RefAttributeSets(std::weak_ptr<RefDrawingObject> owner) : owner_(std::move(owner)) {}
+    Ref<host::AttributeSet> Item(const std::string& name) override {
+        FaultPoint("AttributeSets.Item");
+        const auto owner = owner_.lock();
+        if (owner) {
+            const auto it = owner->attributeSets.find(name);
+            if (it != owner->attributeSets.end()) return it->second;
+        }
+        Raise(err::SubscriptOutOfRange, "AttributeSets");
+    }
+
+private:
+    std::weak_ptr<RefDrawingObject> owner_;
+};
+
+class RefGeometry : public host::Geometry {
+public:
+    explicit RefGeometry(Box b) : box_(b) {}
+    bool HitTest(double x, double y, double /*z*/) override {
+        FaultPoint("Geometry.HitTest");
+        return box_.Contains(x, y);
+    }
+
+private:
+    Box box_;
+};
+
+[[noreturn]] void NotSupported(const char* who) { Raise(err::NotSupported, who); }
+
+template <class T>
+Ref<T> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) {
+    if (index < 1 || static_cast<size_t>(index) > items.size()) Raise(err::SubscriptOutOfRange, who);
+    return items[static_cast<size_t>(index - 1)];
+}
+}  // namespace
+
+Ref<host::Attribute> RefAttributeSet::Item(const std::string& name) {
+    FaultPoint("AttributeSet.Item");
+    const auto it = values.find(name);
+    if (it == values.end()) Raise(err::SubscriptOutOfRange, "AttributeSet");
+    return MakeRef<RefAttribute>(it->second);
+}
+
+int32_t RefDrawingObject::Type() {
+    FaultPoint("DrawingObject.Type");
+    return type_;
+}
+
+Ref<host::DrawingObject> RefDrawingObject::Parent() {
+    FaultPoint("DrawingObject.Parent");
+    return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(parent.lock()));
+}
+
+Ref<host::DrawingObjects> RefDrawingObject::DrawingObjects() {
+    FaultPoint("DrawingObject.DrawingObjects");
+    NotSupported("DrawingObject");
+}
+
+Ref<host::AttributeSets> RefDrawingObject::AttributeSets() {
+    FaultPoint("DrawingObject.AttributeSets");
+    return MakeRef<RefAttributeSets>(weak_from_this());
+}
+
+bool RefDrawingObject::IsAttributeSetPresent(const std::string& setName) {
+    FaultPoint("DrawingObject.IsAttributeSetPresent");
+    return attributeSets.count(setName) > 0;
+}
+
+Ref<IObject> RefDrawingObject::Document() {
+    FaultPoint("DrawingObject.Document");
+    return Ref<IObject>(std::shared_ptr<IObject>(document.lock()));
+}
+
+Ref<RefAttributeSet> RefDrawingObject::EnsureAttributeSet(const std::string& setName) {
+    auto& set = attributeSets[setName];
+    if (set.IsNothing()) set = MakeRef<RefAttributeSet>();
+    return set;
+}
+
+void RefTextBox::GetOrigin(double& x, double& y, double& z) {
+    FaultPoint("TextBox.GetOrigin");
+    x = box.x;
+    y = box.y;
+    z = 0;
+}
+
+Ref<host::Geometry> RefTextBox::Geometry() {
+    FaultPoint("TextBox.Geometry");
+    return MakeRef<RefGeometry>(box);
+}
+
+Ref<host::DrawingObject> RefTextBox::Symbol() {
+    FaultPoint("TextBox.Symbol");
+    auto p = parent.lock();
+    if (!p || dynamic_cast<RefSymbol*>(p.get()) == nullptr) return {};
+    return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(p));
+}
+
+std::string RefTextBox::Text() {
+    FaultPoint("TextBox.Text");
+    return text;
+}
+
+void RefTextBox::Text(const std::string& value) {
+    FaultPoint("TextBox.Text");
+    text = value;
+}
+
+int32_t RefObjectList::Count() {
+    FaultPoint("DrawingObjects.Count");
+    return static_cast<int32_t>(items.size());
+}
+
+Ref<host::DrawingObject> RefObjectList::Item(int32_t index) {
+    FaultPoint("DrawingObjects.Item");
+    return ItemAt(items, index, "DrawingObjects");
+}
+
+Ref<host::DrawingObjects> RefSymbol::DrawingObjects() {
+    FaultPoint("Symbol.DrawingObjects");
+    return children_;
+}
+
+void RefSymbol::Add(const Ref<RefDrawingObject>& child) {
+    child->parent = std::static_pointer_cast<RefDrawingObject>(shared_from_this());
+    child->document = document;
+    children_->items.push_back(child);
+}
+
+void RefLocateFilter::Clear() {
+    FaultPoint("LocateFilter.Clear");
+    types.clear();
+    TheJournal().Add("LocateFilter.Clear");
+}
+
+void RefLocateFilter::AddType(int32_t type) {
+    FaultPoint("LocateFilter.AddType");
+    types.push_back(type);
+    TheJournal().Add("LocateFilter.AddType", {{"type", std::to_string(type)}});
+}
+
+bool RefLocateFilter::Accepts(int32_t type) const {
+    if (types.empty()) return true;
+    for (int32_t t : types)
+        if (t == type) return true;
+    return false;
+}
+
+Ref<host::DrawingObjects> RefFenceResult::Graphics() {
+    FaultPoint("FenceResult.Graphics");
+    return graphics;
+}
+
+Ref<host::DrawingObjects> RefSheet::DrawingObjects() {
+    FaultPoint("Sheet.DrawingObjects");
+    return objects;
+}
+
+void RefSheet::FenceLocate(double x1, double y1, double& x2, double& y2, bool inside,
+                           const Ref<host::LocateFilter>& filter, Ref<host::FenceResult>& result) {
+    FaultPoint("Sheet.FenceLocate");
+    const Box fence{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+    const auto* refFilter = dynamic_cast<const RefLocateFilter*>(filter.get());
+    auto found = MakeRef<RefFenceResult>();
+    // Text boxes are located inside the symbols that hold them as well as on the sheet itself.
+    std::vector<Ref<RefDrawingObject>> stack(objects->items.rbegin(), objects->items.rend());
+    while (!stack.empty()) {
+        auto o = stack.back();
+        stack.pop_back();
+        if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
+            for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
+            continue;
+        }
+        auto* t = dynamic_cast<RefTextBox*>(o.get());
+        if (!t) continue;
+        if (refFilter && !refFilter->Accepts(host::kTypeTextBox)) continue;
+        const Box& b = t->box;
+        const bool within = b.x >= fence.x && b.y >= fence.y && b.x + b.width <= fence.x + fence.width &&
+                            b.y + b.height <= fence.y + fence.height;
+        const bool overlaps = b.x <= fence.x + fence.width && b.x + b.width >= fence.x &&
+                              b.y <= fence.y + fence.height && b.y + b.height >= fence.y;
+        if (inside ? within : overlaps) found->graphics->items.push_back(o);
+    }
+    TheJournal().Add("FenceLocate", {{"x1", FormatDouble(x1)}, {"y1", FormatDouble(y1)}, {"x2", FormatDouble(x2)},
+                                     {"y2", FormatDouble(y2)}, {"found", std::to_string(found->graphics->items.size())}});
+    result = found;
+}
+
+int32_t RefWindow::Type() {
+    FaultPoint("Window.Type");
+    return type;
+}
+
+void RefWindow::Repaint() {
+    FaultPoint("Window.Repaint");
+    ++repaints;
+    TheJournal().Add("Repaint", {{"document", documentName}, {"hwnd", std::to_string(hwnd)}});
+}
+
+int64_t RefWindow::hWnd() {
+    FaultPoint("SheetWindow.hWnd");
+    return hwnd;
+}
+
+void RefWindow::ModelToWindow(double x, double y, int32_t& px, int32_t& py) {
+    FaultPoint("SheetWindow.ModelToWindow");
+    px = static_cast<int32_t>(std::lround((x - originX) * scale));
+    py = static_cast<int32_t>(std::lround(height - (y - originY) * scale));
+}
+
+void RefWindow::WindowToModel(int32_t px, int32_t py, double& x, double& y) {
+    FaultPoint("SheetWindow.WindowToModel");
+    x = originX + px / scale;
+    y = originY + (height - py) / scale;
+}
+
+int32_t RefWindow::Width() {
+    FaultPoint("SheetWindow.Width");
+    return width;
+}
+
+int32_t RefWindow::Height() {
+    FaultPoint("SheetWindow.Height");
+    return height;
+}
+
+int32_t RefWindowList::Count() {
+    FaultPoint("Windows.Count");
+    return static_cast<int32_t>(items.size());
+}
+
+Ref<host::Window> RefWindowList::Item(int32_t index) {
+    FaultPoint("Windows.Item");
+    return ItemAt(items, index, "Windows");
+}
+
+Ref<host::Sheet> RefDocument::ActiveSheet() {
+    FaultPoint("DrawingDocument.ActiveSheet");
+    if (activeSheet >= sheets.size()) return {};
+    return sheets[activeSheet];
+}
+
+Ref<host::Windows> RefDocument::Windows() {
+    FaultPoint("DrawingDocument.Windows");
+    return windows;
+}
+
+int32_t RefDocumentList::Count() {
+    FaultPoint("Documents.Count");
+    return static_cast<int32_t>(items.size());
+}
+
+Ref<host::DrawingDocument> RefDocumentList::Item(int32_t index) {
+    FaultPoint("Documents.Item");
+    return ItemAt(items, index, "Documents");
+}
+
+int32_t RefSelectSet::Count() {
+    FaultPoint("SelectSet.Count");
+    return static_cast<int32_t>(items.size());
+}
+
+Ref<host::DrawingObject> RefSelectSet::Item(int32_t index) {
+    FaultPoint("SelectSet.Item");
+    return ItemAt(items, index, "SelectSet");
+}
+
+void RefTooltipDisplay::Clear() {
+    FaultPoint("TooltipDisplay.Clear");
+    text.clear();
+    shown = false;
+    TheJournal().Add("Tooltip.Clear");
+}
+
+void RefTooltipDisplay::SetText(double x, double y, double z, const std::string& t, const std::string& font,
+                                double size, bool a7, bool a8, bool a9, int32_t charset, int32_t horizontal,
+                                int32_t vertical) {
+    FaultPoint("TooltipDisplay.SetText");
+    text = t;
+    TheJournal().Add("Tooltip.SetText",
+                     {{"x", FormatDouble(x)}, {"y", FormatDouble(y)}, {"z", FormatDouble(z)}, {"text", t},
+                      {"font", font}, {"size", FormatDouble(size)}, {"a7", CStr(a7)}, {"a8", CStr(a8)},
+                      {"a9", CStr(a9)}, {"charset", std::to_string(charset)},
+                      {"horizontal", std::to_string(horizontal)}, {"vertical", std::to_string(vertical)}});
+}
+
+void RefTooltipDisplay::Show() {
+    FaultPoint("TooltipDisplay.Show");
+    shown = true;
+    TheJournal().Add("Tooltip.Show", {{"text", text}});
+}
+
+void RefHighlightDisplay::Clear() {
+    FaultPoint("HighlightDisplay.Clear");
+    TheJournal().Add("Highlight.Clear");
+}
+
+Ref<host::RADApplication> RefHostApplicationObject::RADApplication() {
+    FaultPoint("HostApplication.RADApplication");
+    return Ref<host::RADApplication>(std::shared_ptr<host::RADApplication>(application.lock()));
+}
+
+Ref<host::IKXDwgApp> RefHostApplicationObject::DBserver() {
+    FaultPoint("HostApplication.DBserver");
+    return dbServer;
+}
+
+void RefHostApplicationObject::Interactive(bool value) {
+    FaultPoint("HostApplication.Interactive");
+    if (auto app = application.lock()) app->interactive = value;
+    TheJournal().Add("Interactive", {{"value", CStr(value)}, {"on", "HostApplication"}});
+}
+
+bool RefApplication::Interactive() {
+    FaultPoint("RADApplication.Interactive");
+    return interactive;
+}
+
+void RefApplication::Interactive(bool value) {
+    FaultPoint("RADApplication.Interactive");
+    interactive = value;
+    TheJournal().Add("Interactive", {{"value", CStr(value)}});
+}
+
+bool RefApplication::ScreenUpdating() {
+    FaultPoint("RADApplication.ScreenUpdating");
+    return screenUpdating;
+}
+
+void RefApplication::ScreenUpdating(bool value) {
+    FaultPoint("RADApplication.ScreenUpdating");
+    screenUpdating = value;
+    TheJournal().Add("ScreenUpdating", {{"value", CStr(value)}});
+}
+
+std::string RefApplication::Prompt() {
+    FaultPoint("RADApplication.Prompt");
+    return prompt;
+}
+
+void RefApplication::Prompt(const std::string& value) {
+    FaultPoint("RADApplication.Prompt");
+    prompt = value;
+    TheJournal().Add("Prompt", {{"text", value}});
+}
+
+Ref<host::DrawingDocument> RefApplication::ActiveDocument() {
+    FaultPoint("RADApplication.ActiveDocument");
+    return activeDocument;
+}
+
+Ref<host::Documents> RefApplication::Documents() {
+    FaultPoint("RADApplication.Documents");
+    return documents;
+}
+
+Ref<host::SelectSet> RefApplication::SelectSet() {
+    FaultPoint("RADApplication.SelectSet");
+    return selectSet;
+}
+
+Ref<host::Window> RefApplication::ActiveWindow() {
+    FaultPoint("RADApplication.ActiveWindow");
+    return ActiveRefWindow();
+}
+
+Ref<host::LocateFilter> RefApplication::LocateFilter() {
+    FaultPoint("RADApplication.LocateFilter");
+    return locateFilter;
+}
+
+Ref<host::TooltipDisplay> RefApplication::TooltipDisplay() {
+    FaultPoint("RADApplication.TooltipDisplay");
+    return tooltip;
+}
+
+Ref<host::HighlightDisplay> RefApplication::HighlightDisplay() {
+    FaultPoint("RADApplication.HighlightDisplay");
+    return highlight;
+}
+
+Ref<host::HostApplicationObject> RefApplication::HostApplication() {
+    FaultPoint("RADApplication.HostApplication");
+    return hostApplication;
+}
+
+int64_t RefApplication::hwnd() {
+    FaultPoint("RADApplication.hwnd");
+    return mainHwnd;
+}
+
+Ref<RefWindow> RefApplication::ActiveRefWindow() const {
+    if (activeDocument.IsNothing() || activeDocument->windows->items.empty()) return {};
+    return activeDocument->windows->items.front();
+}
+
+Ref<RefDrawingObject> RefApplication::FindObject(const std::string& objectName) const {
+    for (const auto& doc : documents->items)
+        for (const auto& sheet : doc->sheets) {
+            std::vector<Ref<RefDrawingObject>> stack(sheet->objects->items.begin(), sheet->objects->items.end());
+            while (!stack.empty()) {
+                auto o = stack.back();
+                stack.pop_back();
+                if (o->name == objectName) return o;
+                if (auto* s = dynamic_cast<RefSymbol*>(o.get()))
+                    stack.insert(stack.end(), s->Children().begin(), s->Children().end());
+            }
+        }
+    return {};
+}
+
+Ref<RefDocument> RefApplication::FindDocument(const std::string& documentName) const {
+    for (const auto& doc : documents->items)
+        if (doc->name == documentName) return doc;
+    return {};
+}
+
+}  // namespace ru380labels::reference

@@ -1,0 +1,228 @@
+#pragma once
+// The reference drawing editor: documents with sheets and windows, drawing objects (symbols
+// holding text boxes with attribute sets and geometry), a select set, displays, a locate filter.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DrawingEngine.h"
+
+namespace ru380labels::reference {
+
+class RefDocument;
+class RefSymbol;
+
+// One attribute set: named values, as the engine keeps them on a drawing object.
+class RefAttributeSet : public host::AttributeSet {
+public:
+    Ref<host::Attribute> Item(const std::string& name) override;
+    std::map<std::string, Variant> values;
+};
+
+// Behaviour shared by all drawing objects: type, parent, attribute sets.
+class RefDrawingObject : public virtual host::DrawingObject, public std::enable_shared_from_this<RefDrawingObject> {
+public:
+    explicit RefDrawingObject(int32_t type) : type_(type) {}
+    int32_t Type() override;
+    Ref<host::DrawingObject> Parent() override;
+    Ref<host::DrawingObjects> DrawingObjects() override;  // 438 unless a symbol
+    Ref<host::AttributeSets> AttributeSets() override;
+    bool IsAttributeSetPresent(const std::string& name) override;
+    Ref<IObject> Document() override;
+
+    std::string name;  // how scenarios and transcripts name the object
+    std::map<std::string, Ref<RefAttributeSet>> attributeSets;
+    std::weak_ptr<RefDrawingObject> parent;
+    std::weak_ptr<RefDocument> document;
+
+    Ref<RefAttributeSet> EnsureAttributeSet(const std::string& setName);
+
+private:
+    int32_t type_;
+};
+
+// A rectangle in model coordinates, for hit tests and fences.
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+    bool Contains(double px, double py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+};
+
+class RefTextBox : public RefDrawingObject, public host::TextBox {
+public:
+    RefTextBox() : RefDrawingObject(host::kTypeTextBox) {}
+    void GetOrigin(double& x, double& y, double& z) override;
+    Ref<host::Geometry> Geometry() override;
+    Ref<host::DrawingObject> Symbol() override;
+    std::string Text() override;
+    void Text(const std::string& value) override;
+
+    std::string text;
+    Box box;
+};
+
+class RefObjectList : public host::DrawingObjects {
+public:
+    int32_t Count() override;
+    Ref<host::DrawingObject> Item(int32_t index) override;
+    std::vector<Ref<RefDrawingObject>> items;
+};
+
+class RefSymbol : public RefDrawingObject, public host::LabelSymbol {
+public:
+    RefSymbol() : RefDrawingObject(host::kTypeSymbol), children_(MakeRef<RefObjectList>()) {}
+    Ref<host::DrawingObjects> DrawingObjects() override;
+    void Add(const Ref<RefDrawingObject>& child);
+    const std::vector<Ref<RefDrawingObject>>& Children() const { return children_->items; }
+
+private:
+    Ref<RefObjectList> children_;
+};
+
+// Any other drawing object (lines, nozzles, ...): it has a type but no members of its own.
+class RefPlainObject : public RefDrawingObject {
+public:
+    explicit RefPlainObject(int32_t type) : RefDrawingObject(type) {}
+};
+
+class RefLocateFilter : public host::LocateFilter {
+public:
+    void Clear() override;
+    void AddType(int32_t type) override;
+    std::vector<int32_t> types;
+    bool Accepts(int32_t type) const;
+};
+
+class RefFenceResult : public host::FenceResult {
+public:
+    Ref<host::DrawingObjects> Graphics() override;
+    Ref<RefObjectList> graphics = MakeRef<RefObjectList>();
+};
+
+class RefSheet : public host::Sheet {
+public:
+    Ref<host::DrawingObjects> DrawingObjects() override;
+    void FenceLocate(double x1, double y1, double& x2, double& y2, bool inside, const Ref<host::LocateFilter>& filter,
+                     Ref<host::FenceResult>& result) override;
+
+    std::string name;
+    Ref<RefObjectList> objects = MakeRef<RefObjectList>();
+};
+
+// A sheet window: model coordinates map to window pixels by origin and scale (y grows downwards).
+class RefWindow : public host::SheetWindow {
+public:
+    int32_t Type() override;
+    void Repaint() override;
+    int64_t hWnd() override;
+    void ModelToWindow(double x, double y, int32_t& px, int32_t& py) override;
+    void WindowToModel(int32_t px, int32_t py, double& x, double& y) override;
+    int32_t Width() override;
+    int32_t Height() override;
+
+    int64_t hwnd = 0;
+    int32_t width = 1200, height = 800;
+    double originX = 0, originY = 0;  // model point shown at window pixel (0, height)
+    double scale = 4;                 // pixels per model unit
+    int32_t type = host::kTypeSheetWindow;
+    std::string documentName;
+    int repaints = 0;
+};
+
+class RefWindowList : public host::Windows {
+public:
+    int32_t Count() override;
+    Ref<host::Window> Item(int32_t index) override;
+    std::vector<Ref<RefWindow>> items;
+};
+
+class RefDocument : public host::DrawingDocument, public std::enable_shared_from_this<RefDocument> {
+public:
+    Ref<host::Sheet> ActiveSheet() override;
+    Ref<host::Windows> Windows() override;
+
+    std::string name;
+    std::vector<Ref<RefSheet>> sheets;
+    size_t activeSheet = 0;
+    Ref<RefWindowList> windows = MakeRef<RefWindowList>();
+};
+
+class RefDocumentList : public host::Documents {
+public:
+    int32_t Count() override;
+    Ref<host::DrawingDocument> Item(int32_t index) override;
+    std::vector<Ref<RefDocument>> items;
+};
+
+class RefSelectSet : public host::SelectSet {
+public:
+    int32_t Count() override;
+    Ref<host::DrawingObject> Item(int32_t index) override;
+    std::vector<Ref<RefDrawingObject>> items;
+};
+
+class RefTooltipDisplay : public host::TooltipDisplay {
+public:
+    void Clear() override;
+    void SetText(double x, double y, double z, const std::string& text, const std::string& font, double size, bool a7,
+                 bool a8, bool a9, int32_t charset, int32_t horizontal, int32_t vertical) override;
+    void Show() override;
+    std::string text;
+    bool shown = false;
+};
+
+class RefHighlightDisplay : public host::HighlightDisplay {
+public:
+    void Clear() override;
+};
+
+class RefApplication;
+
+// The object CommandControl.HostApplication and RADApplication.HostApplication answer.
+class RefHostApplicationObject : public host::HostApplicationObject {
+public:
+    Ref<host::RADApplication> RADApplication() override;
+    Ref<host::IKXDwgApp> DBserver() override;
+    void Interactive(bool value) override;
+    std::weak_ptr<RefApplication> application;
+    Ref<host::IKXDwgApp> dbServer;
+};
+
+class RefApplication : public host::RADApplication, public std::enable_shared_from_this<RefApplication> {
+public:
+    bool Interactive() override;
+    void Interactive(bool value) override;
+    bool ScreenUpdating() override;
+    void ScreenUpdating(bool value) override;
+    std::string Prompt() override;
+    void Prompt(const std::string& value) override;
+    Ref<host::DrawingDocument> ActiveDocument() override;
+    Ref<host::Documents> Documents() override;
+    Ref<host::SelectSet> SelectSet() override;
+    Ref<host::Window> ActiveWindow() override;
+    Ref<host::LocateFilter> LocateFilter() override;
+    Ref<host::TooltipDisplay> TooltipDisplay() override;
+    Ref<host::HighlightDisplay> HighlightDisplay() override;
+    Ref<host::HostApplicationObject> HostApplication() override;
+    int64_t hwnd() override;
+
+    bool interactive = true;
+    bool screenUpdating = true;
+    std::string prompt;
+    int64_t mainHwnd = 1000;
+    Ref<RefDocumentList> documents = MakeRef<RefDocumentList>();
+    Ref<RefDocument> activeDocument;
+    Ref<RefSelectSet> selectSet = MakeRef<RefSelectSet>();
+    Ref<RefLocateFilter> locateFilter = MakeRef<RefLocateFilter>();
+    Ref<RefTooltipDisplay> tooltip = MakeRef<RefTooltipDisplay>();
+    Ref<RefHighlightDisplay> highlight = MakeRef<RefHighlightDisplay>();
+    Ref<RefHostApplicationObject> hostApplication = MakeRef<RefHostApplicationObject>();
+
+    // The window of the active document that is active, or Nothing without documents.
+    Ref<RefWindow> ActiveRefWindow() const;
+    // Finds a drawing object by name across all documents; Nothing when there is none.
+    Ref<RefDrawingObject> FindObject(const std::string& objectName) const;
+    Ref<RefDocument> FindDocument(const std::string& documentName) const;
+};
+
+}  // namespace ru380labels::reference

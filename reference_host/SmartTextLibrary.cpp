@@ -1,0 +1,7 @@
+#include "reference_host/ReferenceHost.h"
+
+namespace ru380labels::reference {
+
+void InstallSmartTextClasses(ReferenceHost& /*host*/) {}
+
+}  // namespace ru380labels::reference
