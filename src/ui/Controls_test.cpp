@@ -1,0 +1,250 @@
+#include "ui/Controls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "reference_host/ReferencePlatform.h"
+#include "ui/Form.h"
+
+namespace ru380labels::ui {
+namespace {
+
+using ::testing::ElementsAre;
+
+int32_t NumberRaised(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+class ListForm : public Form {
+public:
+    ListForm() : Form("frmList") {
+        images.ImageSize(8, 7);
+        images.AddImage("up", "triangle pointing up");
+        images.AddImage("down", "triangle pointing down");
+        Add(images, "ImageList1");
+        list.AddColumn("Label Type", 1440);
+        list.AddColumn("For Object", 1440);
+        list.AddColumn("On Document", 40000);
+        Add(list, "lstLabels");
+        Add(combo, "cmbValue");
+        list2.Style(ComboBox::DropdownList);
+        Add(list2, "lstValue");
+        tabs.Tabs(2);
+        tabs.TabCaption(0, "Information");
+        tabs.TabCaption(1, "Status");
+        Add(tabs, "tabMore");
+        Add(onPage1, "chkOnPage1");
+        tabs.AddToPage(onPage1, 1);
+        strip.AddTab("&View");
+        strip.AddTab("&Print");
+        Add(strip, "TabStrip1");
+        Add(picker, "DTPicker");
+        EndDesign();
+        combo.Change = [this] { log.push_back("combo.Change"); };
+        combo.Click = [this] { log.push_back("combo.Click"); };
+        list2.Change = [this] { log.push_back("list.Change"); };
+        list2.Click = [this] { log.push_back("list.Click"); };
+        tabs.Click = [this](int32_t previous) { log.push_back("tabs.Click " + std::to_string(previous)); };
+        strip.Click = [this] { log.push_back("strip.Click " + strip.SelectedItem().Caption); };
+        picker.Change = [this] { log.push_back("picker.Change"); };
+        list.ColumnClick = [this](int32_t column) { log.push_back("ColumnClick " + std::to_string(column)); };
+        list.DblClick = [this] { log.push_back("DblClick"); };
+    }
+    ImageList images;
+    ListView list;
+    ComboBox combo, list2;
+    TabControl tabs;
+    CheckBox onPage1;
+    TabStrip strip;
+    DTPicker picker;
+    std::vector<std::string> log;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { host::InstallPlatform(Ref<host::IPlatform>(MakeRef<reference::ReferencePlatform>())); }
+    void TearDown() override { host::InstallPlatform(nullptr); }
+    ListForm f;
+};
+
+TEST_F(ControlsTest, ListViewKeysAreUniqueAndNotNumbers) {
+    f.list.AddItem("\"17", "Tag label");
+    try {
+        f.list.AddItem("\"17", "again");
+        FAIL() << "duplicate key accepted";
+    } catch (const Failure& e) {
+        EXPECT_EQ(e.Number(), 35602);
+        EXPECT_EQ(e.Description(), "Key is not unique in collection");
+    }
+    EXPECT_EQ(f.list.ItemCount(), 1);
+    EXPECT_EQ(NumberRaised([&] { f.list.AddItem("17", "digits only"); }), 35603);
+    EXPECT_EQ(f.list.IndexOfKey("\"17"), 1);
+    EXPECT_EQ(NumberRaised([&] { f.list.IndexOfKey("\"18"); }), 35601);
+    EXPECT_EQ(NumberRaised([&] { f.list.SubItem(1, 3, "x"); }), 380);  // only two sub-item columns
+}
+
+TEST_F(ControlsTest, ListViewKeepsRowsSortedByItsKeyAndOrder) {
+    f.list.SortKey(1);
+    f.list.SortOrder(ListView::Ascending);
+    f.list.Sorted(true);
+    auto add = [&](const std::string& key, const std::string& type, const std::string& object) {
+        const int32_t i = f.list.AddItem(key, type);
+        f.list.SubItem(i, 1, object);
+        return i;
+    };
+    // Rows are sorted as they are added; the sub-item is set after the row is placed.
+    add("\"a", "T1", "");
+    add("\"b", "T2", "");
+    f.list.Sorted(false);
+    f.list.SubItem(1, 1, "pump");
+    f.list.SubItem(2, 1, "Drum");
+    f.list.Sorted(true);
+    auto order = [&] {
+        std::vector<std::string> keys;
+        for (int32_t i = 1; i <= f.list.ItemCount(); ++i) keys.push_back(f.list.ItemKey(i));
+        return keys;
+    };
+    EXPECT_THAT(order(), ElementsAre("\"b", "\"a"));  // letter case does not count
+    f.list.SortOrder(ListView::Descending);
+    EXPECT_THAT(order(), ElementsAre("\"a", "\"b"));
+    f.list.SortKey(0);
+    f.list.SortOrder(ListView::Ascending);
+    const int32_t at = f.list.AddItem("\"c", "T0");
+    EXPECT_EQ(at, 1);
+    EXPECT_THAT(order(), ElementsAre("\"c", "\"a", "\"b"));
+}
+
+TEST_F(ControlsTest, ListViewHeaderImagesComeFromItsImageList) {
+    EXPECT_EQ(NumberRaised([&] { f.list.ColumnIcon(1, 2); }), 35613);
+    f.list.ColumnHeaderIcons(&f.images);
+    f.list.ColumnIcon(1, 2);
+    EXPECT_EQ(f.list.ColumnIcon(1), 2);
+    EXPECT_EQ(NumberRaised([&] { f.list.ColumnIcon(1, 3); }), 35600);
+    EXPECT_EQ(NumberRaised([&] { f.list.ColumnIcon(4, 1); }), 35600);
+}
+
+TEST_F(ControlsTest, ListViewSelectionAndScriptedClicks) {
+    f.list.AddItem("\"a", "A");
+    f.list.AddItem("\"b", "B");
+    f.list.Selected(1, true);
+    f.list.Selected(2, true);
+    EXPECT_FALSE(f.list.Selected(1));  // single selection
+    f.list.MultiSelect(true);
+    f.list.Selected(1, true);
+    EXPECT_TRUE(f.list.Selected(1) && f.list.Selected(2));
+    f.Show();
+    f.UserAction("header", "lstLabels", "On Document");
+    f.UserAction("dblclick", "lstLabels", "B");
+    EXPECT_THAT(f.log, ElementsAre("ColumnClick 3", "DblClick"));
+}
+
+TEST_F(ControlsTest, ListViewRowsAreGoneAfterUnload) {
+    f.list.AddItem("\"a", "A");
+    f.Unload();
+    EXPECT_EQ(f.list.ItemCount(), 0);
+    EXPECT_EQ(f.list.ColumnCount(), 3);
+}
+
+TEST_F(ControlsTest, EditableComboAndDropDownListRaiseTheirEvents) {
+    for (auto* c : {&f.combo, &f.list2}) {
+        c->AddItem("A");
+        c->AddItem("B");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> events;
+        std::string comboText;
+        int32_t comboIndex;
+    };
+    const std::vector<Case> cases = {
+        {"combo text by program", [&] { f.combo.Text("X"); }, {"combo.Change"}, "X", -1},
+        {"combo text equal to an item", [&] { f.combo.Text("B"); }, {"combo.Change"}, "B", 1},
+        {"combo index by program", [&] { f.combo.ListIndex(0); }, {"combo.Click"}, "A", 0},
+        {"user chooses in combo", [&] { f.UserAction("choose", "cmbValue", "B"); }, {"combo.Click"}, "B", 1},
+        {"user chooses the same again", [&] { f.UserAction("choose", "cmbValue", "B"); }, {"combo.Click"}, "B", 1},
+        {"user types in combo", [&] { f.UserAction("type", "cmbValue", "free"); }, {"combo.Change"}, "free", -1},
+        {"list index by program", [&] { f.list2.ListIndex(1); }, {"list.Change", "list.Click"}, "free", -1},
+        {"user chooses in list by index", [&] { f.UserAction("choose", "lstValue", "0"); },
+         {"list.Change", "list.Click"}, "free", -1},
+    };
+    f.Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.log.clear();
+        c.act();
+        EXPECT_EQ(f.log, c.events);
+        EXPECT_EQ(f.combo.Text(), c.comboText);
+        EXPECT_EQ(f.combo.ListIndex(), c.comboIndex);
+    }
+    EXPECT_EQ(f.list2.Text(), "A");
+    EXPECT_EQ(NumberRaised([&] { f.list2.Text("Z"); }), 383);
+    EXPECT_EQ(NumberRaised([&] { f.list2.ListIndex(2); }), 380);
+    EXPECT_EQ(NumberRaised([&] { (void)f.list2.List(2); }), 381);
+    EXPECT_EQ(NumberRaised([&] { f.UserAction("type", "lstValue", "A"); }), err::NotSupported);
+    EXPECT_EQ(NumberRaised([&] { f.UserAction("choose", "lstValue", "Q"); }), err::InvalidProcedureCall);
+    f.list2.Clear();
+    EXPECT_EQ(f.list2.ListCount(), 0);
+    EXPECT_EQ(f.list2.ListIndex(), -1);
+    EXPECT_EQ(f.list2.Text(), "");
+}
+
+TEST_F(ControlsTest, TabPagesDecideWhichControlsAreReachable) {
+    f.Show();
+    EXPECT_FALSE(f.onPage1.Reachable());
+    EXPECT_NE(NumberRaised([&] { f.UserAction("tick", "chkOnPage1", ""); }), 0);
+    f.UserAction("tab", "tabMore", "Status");
+    EXPECT_TRUE(f.onPage1.Reachable());
+    f.UserAction("tick", "chkOnPage1", "");
+    f.tabs.Tab(1);  // no change, no Click
+    f.tabs.TabEnabled(0, false);
+    EXPECT_EQ(NumberRaised([&] { f.UserAction("tab", "tabMore", "0"); }), err::NotSupported);
+    f.tabs.Tab(0);  // the program may still choose a disabled page
+    EXPECT_EQ(NumberRaised([&] { f.tabs.Tab(2); }), 380);
+    f.UserAction("tab", "TabStrip1", "&Print");
+    f.UserAction("tab", "TabStrip1", "&Print");
+    EXPECT_THAT(f.log, ElementsAre("tabs.Click 0", "tabs.Click 1", "strip.Click &Print"));
+}
+
+TEST_F(ControlsTest, DatePickerTakesNullOnlyWithItsCheckBox) {
+    EXPECT_EQ(NumberRaised([&] { f.picker.Value(Variant(Null{})); }), 380);
+    f.picker.PutProperty(DTPicker::kCheckBoxDispId, Variant(true));
+    EXPECT_TRUE(f.picker.CheckBox());
+    EXPECT_TRUE(CBool(f.picker.GetProperty(6)));
+    f.picker.Value(Variant(Null{}));
+    EXPECT_TRUE(f.picker.Value().IsNull());
+    f.picker.Value(Variant("2024-03-05"));
+    EXPECT_EQ(f.picker.Value(), Variant(MakeDate(2024, 3, 5)));
+    f.picker.Value(Variant(MakeDate(2024, 3, 5)));  // same value: no Change
+    EXPECT_EQ(NumberRaised([&] { f.picker.Value(Variant("soon")); }), err::TypeMismatch);
+    EXPECT_EQ(NumberRaised([&] { f.picker.PutProperty(7, Variant(true)); }), err::NotSupported);
+    f.Show();
+    f.UserAction("type", "DTPicker", "2025-01-02");
+    EXPECT_EQ(f.picker.Value(), Variant(MakeDate(2025, 1, 2)));
+    EXPECT_THAT(f.log, ElementsAre("picker.Change", "picker.Change", "picker.Change"));
+}
+
+TEST(TextBoxTest, ChangeOnlyWhenTheTextDiffersAndSelectionStaysInside) {
+    TextBox t;
+    int changes = 0;
+    t.Change = [&] { ++changes; };
+    t.Text("abc");
+    t.Text("abc");
+    EXPECT_EQ(changes, 1);
+    t.SelStart(1);
+    t.SelLength(10);
+    EXPECT_EQ(t.SelLength(), 2);
+    EXPECT_EQ(t.SelText(), "bc");
+    EXPECT_EQ(NumberRaised([&] { t.SelStart(-1); }), 380);
+    EXPECT_EQ(NumberRaised([&] { (void)t.Font(); }), 0);
+    HostControlSlot slot;
+    EXPECT_EQ(NumberRaised([&] { (void)slot.Font(); }), err::NotSupported);
+}
+
+}  // namespace
+}  // namespace ru380labels::ui
