@@ -20,7 +20,13 @@
 // - The scripted user (IModalWindow::UserAction) works through the same events: an action on a
 //   control first moves the focus onto it when it can take it (a press on a button is one
 //   mouse click: MouseDown, the focus move, MouseUp, Click); if validation keeps the focus
-//   away, the action does not happen.
+//   away, the action does not happen. Besides the platform's actions the window takes "focus"
+//   (move the focus onto a control), "dblclick" (a list-view row), "header" (a list-view
+//   column, by caption or position) and the key "Tab" (next control in tab order). A choice by
+//   position counts as the control does: combo items and tab-control pages from 0, list-view
+//   rows, columns and tab-strip tabs from 1. Enter and Escape click the default and cancel
+//   buttons without moving the focus; with no default button Enter breaks the line in a
+//   multi-line box. A form without a control box cannot be closed from its title bar.
 #include <cstdint>
 #include <string>
 #include <vector>
