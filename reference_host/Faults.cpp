@@ -24,16 +24,23 @@ void FaultPlan::Point(const char* member) {
     throw Failure(-2147467259, member, std::string("Injected failure in ") + member, "reference.hlp", 1000 + static_cast<int32_t>(calls_ % 1000));
 }
 
+SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns) {
+    return Sweep([] {}, scenario, maxRuns);
+}
+
 FaultPlan& TheFaults() {
     static FaultPlan plan;
     return plan;
 }
 
-SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns) {
+SweepResult Sweep(const std::function<void()>& setup, const std::function<void(uint64_t n)>& run,
+                  uint64_t maxRuns) {
     SweepResult r;
     for (uint64_t n = 1; n <= maxRuns; ++n) {
+        TheFaults().Disarm();
+        setup();
         TheFaults().FailCall(n);
-        scenario(n);
+        run(n);
         r.runs = n;
         const bool reached = TheFaults().Reached();
         r.faultPoints = TheFaults().Calls();

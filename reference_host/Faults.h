@@ -39,9 +39,12 @@ struct SweepResult {
     uint64_t faultPoints = 0;  // calls counted in the last, fault-free run
 };
 
-// Runs the scenario with call n failing, n = 1, 2, ..., until a run completes without reaching
-// the fault. The scenario builds its own world each time and checks its own invariants; `n` is
-// passed so that it can say which run failed. Stops after maxRuns as a safeguard.
+// For n = 1, 2, ...: builds a fresh world with `setup` (no faults), then runs `run` with call n
+// after the arming failing, until a run completes without reaching the fault. `run` checks its
+// own invariants; `n` tells it which run it is. Stops after maxRuns as a safeguard.
+SweepResult Sweep(const std::function<void()>& setup, const std::function<void(uint64_t n)>& run,
+                  uint64_t maxRuns = 100000);
+// The same with nothing to set up: the scenario builds its world after the arming.
 SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns = 100000);
 
 }  // namespace ru380labels::reference

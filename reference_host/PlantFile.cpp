@@ -1,7 +1,8 @@
 #include "reference_host/PlantFile.h"
 
+#include "reference_host/JsonInput.h"
+
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "base/Text.h"
@@ -10,128 +11,17 @@
 
 namespace ru380labels::reference {
 
-using nlohmann::json;
 
 namespace {
 
-// Reads one JSON value with its path, so every complaint says where it is.
-class Node {
-public:
-    Node(const json& j, std::string path, const std::string& source) : j_(j), path_(std::move(path)), source_(source) {}
-
-    [[noreturn]] void Fail(const std::string& expected) const {
-        throw PlantError(source_ + ": " + (path_.empty() ? "the top level" : path_) + ": expected " + expected);
-    }
-    bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_.at(key).is_null(); }
-    Node operator[](const char* key) const {
-        if (!j_.is_object()) Fail("an object");
-        if (!j_.contains(key)) Fail("a member \"" + std::string(key) + "\"");
-        return Node(j_.at(key), Join(key), source_);
-    }
-    std::vector<Node> Items() const {
-        if (!j_.is_array()) Fail("an array");
-        std::vector<Node> r;
-        for (size_t i = 0; i < j_.size(); ++i) r.emplace_back(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
-        return r;
-    }
-    std::vector<std::pair<std::string, Node>> Members() const {
-        if (!j_.is_object()) Fail("an object");
-        std::vector<std::pair<std::string, Node>> r;
-        for (auto it = j_.begin(); it != j_.end(); ++it) r.emplace_back(it.key(), Node(it.value(), Join(it.key()), source_));
-        return r;
-    }
-    void OnlyKeys(std::initializer_list<const char*> keys) const {
-        if (!j_.is_object()) Fail("an object");
-        for (auto it = j_.begin(); it != j_.end(); ++it) {
-            bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) {
-                std::string list;
-                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-                Node(it.value(), Join(it.key()), source_).Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown)");
-            }
-        }
-    }
-    std::string Str() const {
-        if (!j_.is_string()) Fail("a text");
-        return j_.get<std::string>();
-    }
-    // Ids may be written as texts or numbers.
-    std::string Id() const {
-        if (j_.is_string()) return j_.get<std::string>();
-        if (j_.is_number_integer()) return std::to_string(j_.get<int64_t>());
-        Fail("an id (a text or a whole number)");
-    }
-    bool Bool() const {
-        if (!j_.is_boolean()) Fail("true or false");
-        return j_.get<bool>();
-    }
-    double Num() const {
-        if (!j_.is_number()) Fail("a number");
-        return j_.get<double>();
-    }
-    int32_t Int() const {
-        if (!j_.is_number_integer() || j_.get<int64_t>() < INT32_MIN || j_.get<int64_t>() > INT32_MAX)
-            Fail("a whole number");
-        return static_cast<int32_t>(j_.get<int64_t>());
-    }
-    // A list of texts: an array, or one text with CR LF between entries.
-    std::string CrLfList() const {
-        if (j_.is_string()) return j_.get<std::string>();
-        std::vector<std::string> entries;
-        for (const auto& n : Items()) entries.push_back(n.Str());
-        return JoinCrLf(entries);
-    }
-    std::vector<std::string> StrList() const {
-        std::vector<std::string> r;
-        for (const auto& n : Items()) r.push_back(n.Id());
-        return r;
-    }
-    Variant Value(int16_t dataType) const {
-        switch (j_.type()) {
-        case json::value_t::null: return Variant(Null{});
-        case json::value_t::boolean: return Variant(j_.get<bool>());
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: {
-            const int64_t v = j_.get<int64_t>();
-            if (dataType == 5 || v < INT32_MIN || v > INT32_MAX) return Variant(static_cast<double>(v));
-            return Variant(static_cast<int32_t>(v));
-        }
-        case json::value_t::number_float: return Variant(j_.get<double>());
-        case json::value_t::string: {
-            const std::string s = j_.get<std::string>();
-            if (dataType == 7) {
-                Date d;
-                if (!TryParseDate(s, d)) Fail("a date written yyyy-mm-dd (with an optional Thh:mm:ss)");
-                return Variant(d);
-            }
-            return Variant(s);
-        }
-        default: Fail("a value: a text, a number, true, false or null");
-        }
-    }
-    Box AsBox() const {
-        const auto items = Items();
-        if (items.size() != 4) Fail("a box [x, y, width, height]");
-        return Box{items[0].Num(), items[1].Num(), items[2].Num(), items[3].Num()};
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string Join(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    const json& j_;
-    std::string path_;
-    const std::string& source_;
-};
-
-int16_t DataTypeOf(const Node& n) {
+int16_t DataTypeOf(const JsonNode& n) {
     const int32_t t = n.Int();
     for (int16_t ok : {1, 3, 5, 7, 8, 11})
         if (t == ok) return ok;
     n.Fail("a data type code: 1 enumeration, 3 integer, 5 real, 7 date, 8 string or 11 Boolean");
 }
 
-FieldState ReadField(const Node& n, const std::string& defaultCase) {
+FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
     n.OnlyKeys({"id", "name", "dataType", "value", "values", "format", "descriptive", "issued", "issuedDescriptive",
                 "options", "optionsType", "fixedOptions", "serverOptions", "secure", "locked", "derived",
                 "caseDifferent", "readOnly", "hold", "holdText", "holdReasonId", "disciplines", "documentation",
@@ -183,7 +73,7 @@ FieldState ReadField(const Node& n, const std::string& defaultCase) {
     return f;
 }
 
-UnitsFieldState ReadUnits(const Node& n) {
+UnitsFieldState ReadUnits(const JsonNode& n) {
     n.OnlyKeys({"id", "name", "units", "unitsList", "displayUnitsList"});
     UnitsFieldState u;
     u.id = n["id"].Id();
@@ -198,7 +88,7 @@ class Loader {
 public:
     Loader(ReferenceHost& host, const std::string& source) : host_(host), source_(source) {}
 
-    void Load(const Node& root) {
+    void Load(const JsonNode& root) {
         root.OnlyKeys({"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument",
                        "selection", "locale", "cursor"});
         auto& server = *host_.server;
@@ -240,7 +130,7 @@ public:
     }
 
 private:
-    void LoadDocument(const Node& d) {
+    void LoadDocument(const JsonNode& d) {
         d.OnlyKeys({"name", "id", "status", "shared", "readOnly", "privileges", "defaultCase", "unitSet", "window",
                     "sheets", "activeSheet"});
         const auto name = d["name"].Str();
@@ -289,7 +179,7 @@ private:
         }
     }
 
-    void LoadSheet(const Ref<RefDocument>& doc, const Ref<RefDocumentRecord>& docRecord, const Node& s) {
+    void LoadSheet(const Ref<RefDocument>& doc, const Ref<RefDocumentRecord>& docRecord, const JsonNode& s) {
         s.OnlyKeys({"name", "labels", "objects"});
         auto sheet = host_.AddSheet(doc, s.Has("name") ? s["name"].Str() : "Sheet" + std::to_string(doc->sheets.size() + 1));
         if (s.Has("objects"))
@@ -298,11 +188,11 @@ private:
             for (const auto& l : s["labels"].Items()) LoadLabel(sheet, docRecord, l);
     }
 
-    void CheckNewName(const Node& n, const std::string& name) {
+    void CheckNewName(const JsonNode& n, const std::string& name) {
         if (!names_.insert(name).second) n.Fail("an object name used once (\"" + name + "\" is repeated)");
     }
 
-    void LoadObject(const Ref<RefSheet>& sheet, const Node& o) {
+    void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
         o.OnlyKeys({"name", "kind", "serverId", "itemKind", "text", "box", "type"});
         const auto name = o["name"].Str();
         CheckNewName(o["name"], name);
@@ -321,7 +211,7 @@ private:
         }
     }
 
-    void LoadLabel(const Ref<RefSheet>& sheet, const Ref<RefDocumentRecord>& docRecord, const Node& l) {
+    void LoadLabel(const Ref<RefSheet>& sheet, const Ref<RefDocumentRecord>& docRecord, const JsonNode& l) {
         l.OnlyKeys({"name", "serverId", "case", "editable", "template", "attachedTo", "hiddenOn", "at", "textBoxes",
                     "kind"});
         const auto name = l["name"].Str();
@@ -374,43 +264,14 @@ private:
 
 }  // namespace
 
-std::string TextPosition(const std::string& text, size_t offset) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The parser's offset points one past the character it stumbled on.
-        const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        std::string what = e.what();
-        const auto p = what.find("parse error");
-        const auto colon = what.find(": ", p == std::string::npos ? 0 : p);
-        throw PlantError(source + ": " + TextPosition(text, at) + ": malformed JSON" +
-                         (colon != std::string::npos ? what.substr(colon) : ""));
-    }
+    const nlohmann::json j = ParseJson(text, source);
     JournalMute mute;
-    Loader(host, source).Load(Node(j, "", source));
+    Loader(host, source).Load(JsonNode(j, "", source));
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PlantError(path + ": cannot open the plant file");
-    std::ostringstream os;
-    os << in.rdbuf();
-    if (in.bad()) throw PlantError(path + ": cannot read the plant file");
-    LoadPlantText(host, os.str(), path);
+    LoadPlantText(host, ReadInputFile(path, "plant file"), path);
 }
 
 }  // namespace ru380labels::reference

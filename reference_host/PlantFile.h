@@ -4,21 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "reference_host/JsonInput.h"
 #include "reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 
-// Bad input: the message names the file, the place and what was expected.
-class PlantError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using PlantError = InputError;
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path);
 // `source` names the text in messages (usually the file's path).
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source);
-
-// "file:line:column" for a byte offset in a text, as JSON errors are reported.
-std::string TextPosition(const std::string& text, size_t offset);
 
 }  // namespace ru380labels::reference

@@ -1,0 +1,140 @@
+#pragma once
+// Reading JSON input (plant files, scenarios) with messages that name the file and the place.
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Text.h"
+#include "base/Variant.h"
+#include "reference_host/Editor.h"
+
+namespace ru380labels::reference {
+
+// Bad input: the message names the file, the place and what was expected.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "line L, column C" for a byte offset in a text.
+std::string TextPosition(const std::string& text, size_t offset);
+// Parses JSON; malformed text raises InputError with the line and column.
+nlohmann::json ParseJson(const std::string& text, const std::string& source);
+// The whole file; one that cannot be opened or read raises InputError naming it and `what` it is.
+std::string ReadInputFile(const std::string& path, const std::string& what);
+
+// One JSON value with its path, so that every complaint says where it is.
+class JsonNode {
+public:
+    JsonNode(const nlohmann::json& j, std::string path, const std::string& source) : j_(j), path_(std::move(path)), source_(source) {}
+
+    [[noreturn]] void Fail(const std::string& expected) const {
+        throw InputError(source_ + ": " + (path_.empty() ? "the top level" : path_) + ": expected " + expected);
+    }
+    bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_.at(key).is_null(); }
+    JsonNode operator[](const char* key) const {
+        if (!j_.is_object()) Fail("an object");
+        if (!j_.contains(key)) Fail("a member \"" + std::string(key) + "\"");
+        return JsonNode(j_.at(key), Join(key), source_);
+    }
+    std::vector<JsonNode> Items() const {
+        if (!j_.is_array()) Fail("an array");
+        std::vector<JsonNode> r;
+        for (size_t i = 0; i < j_.size(); ++i) r.emplace_back(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
+        return r;
+    }
+    std::vector<std::pair<std::string, JsonNode>> Members() const {
+        if (!j_.is_object()) Fail("an object");
+        std::vector<std::pair<std::string, JsonNode>> r;
+        for (auto it = j_.begin(); it != j_.end(); ++it) r.emplace_back(it.key(), JsonNode(it.value(), Join(it.key()), source_));
+        return r;
+    }
+    void OnlyKeys(std::initializer_list<const char*> keys) const {
+        if (!j_.is_object()) Fail("an object");
+        for (auto it = j_.begin(); it != j_.end(); ++it) {
+            bool known = false;
+            for (const char* k : keys) known = known || it.key() == k;
+            if (!known) {
+                std::string list;
+                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+                JsonNode(it.value(), Join(it.key()), source_).Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown)");
+            }
+        }
+    }
+    std::string Str() const {
+        if (!j_.is_string()) Fail("a text");
+        return j_.get<std::string>();
+    }
+    // Ids may be written as texts or numbers.
+    std::string Id() const {
+        if (j_.is_string()) return j_.get<std::string>();
+        if (j_.is_number_integer()) return std::to_string(j_.get<int64_t>());
+        Fail("an id (a text or a whole number)");
+    }
+    bool Bool() const {
+        if (!j_.is_boolean()) Fail("true or false");
+        return j_.get<bool>();
+    }
+    double Num() const {
+        if (!j_.is_number()) Fail("a number");
+        return j_.get<double>();
+    }
+    int32_t Int() const {
+        if (!j_.is_number_integer() || j_.get<int64_t>() < INT32_MIN || j_.get<int64_t>() > INT32_MAX)
+            Fail("a whole number");
+        return static_cast<int32_t>(j_.get<int64_t>());
+    }
+    // A list of texts: an array, or one text with CR LF between entries.
+    std::string CrLfList() const {
+        if (j_.is_string()) return j_.get<std::string>();
+        std::vector<std::string> entries;
+        for (const auto& n : Items()) entries.push_back(n.Str());
+        return JoinCrLf(entries);
+    }
+    std::vector<std::string> StrList() const {
+        std::vector<std::string> r;
+        for (const auto& n : Items()) r.push_back(n.Id());
+        return r;
+    }
+    Variant Value(int16_t dataType) const {
+        switch (j_.type()) {
+        case nlohmann::json::value_t::null: return Variant(Null{});
+        case nlohmann::json::value_t::boolean: return Variant(j_.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: {
+            const int64_t v = j_.get<int64_t>();
+            if (dataType == 5 || v < INT32_MIN || v > INT32_MAX) return Variant(static_cast<double>(v));
+            return Variant(static_cast<int32_t>(v));
+        }
+        case nlohmann::json::value_t::number_float: return Variant(j_.get<double>());
+        case nlohmann::json::value_t::string: {
+            const std::string s = j_.get<std::string>();
+            if (dataType == 7) {
+                Date d;
+                if (!TryParseDate(s, d)) Fail("a date written yyyy-mm-dd (with an optional Thh:mm:ss)");
+                return Variant(d);
+            }
+            return Variant(s);
+        }
+        default: Fail("a value: a text, a number, true, false or null");
+        }
+    }
+    Box AsBox() const {
+        const auto items = Items();
+        if (items.size() != 4) Fail("a box [x, y, width, height]");
+        return Box{items[0].Num(), items[1].Num(), items[2].Num(), items[3].Num()};
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string Join(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+    const nlohmann::json& j_;
+    std::string path_;
+    const std::string& source_;
+};
+
+}  // namespace ru380labels::reference

@@ -1,0 +1,203 @@
+#include "reference_host/ReferenceHost.h"
+
+#include <gtest/gtest.h>
+
+#include "reference_host/testing/HostTest.h"
+
+namespace ru380labels::reference {
+namespace {
+
+class ReferenceHostTest : public HostTest {
+protected:
+    void SetUp() override {
+        doc = host.AddDocument("PID-1", "D1");
+        other = host.AddDocument("PID-2", "D2");
+        auto sheet = host.AddSheet(doc, "Sheet 1");
+        label = host.AddLabel(sheet, "L1", "LBL-1");
+        FieldState f;
+        f.id = "F1";
+        f.dataType = 5;
+        f.values["1"] = Variant(1.5);
+        host.AddFieldTextBox(label, f, Box{0, 0, 10, 5});
+        host.RecordOf(doc)->defaultCase = "1";
+        record = host.RecordOf(label);
+        field = TryCastRef<RefFieldRecord>(record->FieldRecord("F1"));
+        TheJournal().Clear();
+    }
+    Ref<RefDocument> doc, other;
+    Ref<RefSymbol> label;
+    Ref<RefItemRecord> record;
+    Ref<RefFieldRecord> field;
+};
+
+TEST_F(ReferenceHostTest, CommittedBatchChangesStoredDataAndUncommittedDoesNot) {
+    auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
+    field->edited.values["1"] = Variant(2.5);
+    Variant unused;
+    tx->Begin();
+    tx->AddChange(field, unused);
+    EXPECT_TRUE(field->stored.values["1"] == Variant(1.5)) << "not before the commit";
+    tx->Commit();
+    EXPECT_TRUE(field->stored.values["1"] == Variant(2.5));
+    EXPECT_EQ(TheJournal().Kinds(),
+              (std::vector<std::string>{"Batch.Begin", "Batch.AddChange", "Batch.Commit", "Change.Applied"}));
+    EXPECT_EQ(TheJournal().OfKind("Change.Applied")[0]["change"], "label LBL-1 field F1");
+}
+
+TEST_F(ReferenceHostTest, ChangeWithoutBatchIsAppliedAtOnce) {
+    auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
+    field->edited.values["1"] = Variant(9.0);
+    Variant unused;
+    tx->AddChange(field, unused);
+    EXPECT_TRUE(field->stored.values["1"] == Variant(9.0));
+}
+
+TEST_F(ReferenceHostTest, ReadOnlyDocumentRefusesChanges) {
+    host.RecordOf(doc)->readOnly = true;
+    auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
+    Variant unused;
+    tx->Begin();
+    EXPECT_THROW(tx->AddChange(field, unused), Failure);
+    EXPECT_THROW(tx->AddChange(Ref<IObject>(), unused), Failure);
+}
+
+TEST_F(ReferenceHostTest, SetCaseReachesTheLabelOnCommit) {
+    auto labelRecord = CastRef<host::LabelRecord>(host.server->objectMap->Item(label));
+    EXPECT_EQ(labelRecord->SourceCaseId(), "1");  // the document's default case
+    labelRecord->SetCase("2");
+    auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
+    Variant unused;
+    tx->Begin();
+    tx->AddChange(labelRecord, unused);
+    tx->Commit();
+    EXPECT_EQ(record->caseId, "2");
+    EXPECT_EQ(labelRecord->SourceCaseId(), "2");
+}
+
+TEST_F(ReferenceHostTest, EventHandlingAnswersItsPreviousState) {
+    auto events = host.server->EventHandling();
+    EXPECT_TRUE(events->SetEnabled(false));
+    EXPECT_FALSE(events->SetEnabled(false));
+    EXPECT_FALSE(events->SetEnabled(true));
+    EXPECT_TRUE(events->SetEnabled(true));
+    ASSERT_EQ(TheJournal().OfKind("EventHandling").size(), 4u);
+}
+
+TEST_F(ReferenceHostTest, ObjectMapAndLateBoundMembers) {
+    EXPECT_TRUE(host.server->objectMap->Item(Ref<IObject>()).IsNothing());
+    auto item = CastRef<host::ItemRecord>(host.server->objectMap->Item(label));
+    EXPECT_EQ(item->Kind(), host::kKindLabel);
+    EXPECT_EQ(item->ServerId(), "LBL-1");
+    EXPECT_EQ(item->Graphic().Identity(), label.Identity());
+    auto textBox = label->Children()[0];
+    EXPECT_TRUE(host.server->objectMap->Item(textBox).IsNothing());
+    try {
+        textBox->DrawingObjects();
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Number(), err::NotSupported);
+    }
+    // The document record serves as both of its interfaces.
+    auto record = host.server->objectMap->Item(doc);
+    EXPECT_EQ(CastRef<host::DocumentRecord>(record)->Id(), "D1");
+    EXPECT_TRUE(TryCastRef<host::ItemRecord>(record).IsNothing());
+    EXPECT_THROW(CastRef<host::ItemRecord>(record), Failure);
+}
+
+TEST_F(ReferenceHostTest, ServiceCallsReachTheirComponent) {
+    host.server->dataServices->components["Echo.Main"] = [](const std::string& method, const std::string& request) {
+        if (method == "Refuse") Raise(-1, "Echo.Main", "refused");
+        return method + ":" + request;
+    };
+    auto call = host.server->DataServices()->NewDataServiceCall();
+    call->Component("Echo.Main");
+    call->Method("Say");
+    call->Mode(0);
+    call->BeginRequest();
+    call->OpenElement("Ask");
+    call->AddParameter("Who", Variant("a \"b\" & <c>"));
+    call->CloseElement("Ask");
+    call->Execute(0);
+    EXPECT_EQ(call->Response(), "Say:<Ask Who=\"a &quot;b&quot; &amp; &lt;c>\"/>");
+    call->Method("Refuse");
+    EXPECT_THROW(call->Execute(0), Failure);
+    call->Component("Nobody.Main");
+    EXPECT_THROW(call->Execute(0), Failure);
+    EXPECT_EQ(TheJournal().OfKind("ServiceCall").size(), 3u);
+    EXPECT_EQ(TheJournal().OfKind("ServiceRejected").size(), 2u);
+}
+
+TEST_F(ReferenceHostTest, ScriptedUserAnswersMessageBoxes) {
+    auto& p = *host.platform;
+    EXPECT_EQ(p.MsgBox("Note", host::mb::OKOnly | host::mb::Information, "T"), host::mb::AnswerOK);
+    EXPECT_FALSE(p.ScriptFailed());
+    p.Queue("MsgBox", {"answer", "", "No"});
+    EXPECT_EQ(p.MsgBox("Sure?", host::mb::YesNo, "T"), host::mb::AnswerNo);
+    EXPECT_EQ(p.MsgBox("Sure?", host::mb::YesNo, "T"), host::mb::AnswerNo);  // unanswered
+    EXPECT_TRUE(p.ScriptFailed());
+    ASSERT_EQ(TheJournal().OfKind("MsgBox").size(), 3u);
+    EXPECT_EQ(TheJournal().OfKind("MsgBox")[0]["style"], "64");
+}
+
+// A window that closes once it has been told "press OK".
+class Window : public host::IModalWindow {
+public:
+    std::string WindowName() const override { return "frmTiny"; }
+    std::string Caption() const override { return "Tiny"; }
+    bool IsModalOpen() const override { return open; }
+    void UserAction(const std::string& action, const std::string& control, const std::string&) override {
+        actions.push_back(action + " " + control);
+        if (action == "close" || (action == "press" && control == "cmdOK")) open = false;
+        else if (action == "press") Raise(err::InvalidProcedureCall, "frmTiny", "frmTiny has no control " + control);
+    }
+    bool open = true;
+    std::vector<std::string> actions;
+};
+
+TEST_F(ReferenceHostTest, ModalWindowsRunOnTheScriptAndNeverHang) {
+    auto& p = *host.platform;
+    Window answered;
+    p.Queue("frmTiny", {"press", "cmdNope", ""});
+    p.Queue("frmTiny", {"press", "cmdOK", ""});
+    p.RunModal(answered, 0);
+    EXPECT_FALSE(answered.open);
+    EXPECT_EQ(answered.actions, (std::vector<std::string>{"press cmdNope", "press cmdOK"}));
+    ASSERT_EQ(p.ScriptFailures().size(), 1u);  // the unknown control
+    p.ClearScript();
+
+    Window forgotten;
+    p.RunModal(forgotten, 0);
+    EXPECT_FALSE(forgotten.open);
+    ASSERT_TRUE(p.ScriptFailed());
+    EXPECT_NE(p.ScriptFailures()[0].find("left open"), std::string::npos);
+}
+
+TEST_F(ReferenceHostTest, ClockAdvancesOnlyBySleeping) {
+    auto& p = *host.platform;
+    const uint32_t t0 = p.GetTickCount();
+    EXPECT_EQ(p.GetTickCount(), t0);
+    p.Sleep(250);
+    EXPECT_EQ(p.GetTickCount(), t0 + 250);
+    EXPECT_EQ(p.TwipsPerPixelX(), 15);
+}
+
+TEST_F(ReferenceHostTest, SweepCountsTheFaultPointsOfAScenario) {
+    // Three calls on the editor: a sweep makes three failing runs and a fourth that completes.
+    std::vector<std::string> failedAt;
+    const auto r = Sweep([&](uint64_t) {
+        try {
+            host.app->Prompt("one");
+            host.app->ActiveDocument();
+            host.app->Interactive(true);
+        } catch (const Failure& f) {
+            failedAt.push_back(f.Source());
+        }
+    });
+    EXPECT_EQ(r.runs, 4u);
+    EXPECT_EQ(r.faultPoints, 3u);
+    EXPECT_EQ(failedAt, (std::vector<std::string>{"RADApplication.Prompt", "RADApplication.ActiveDocument",
+                                                  "RADApplication.Interactive"}));
+}
+
+}  // namespace
+}  // namespace ru380labels::reference

@@ -1,0 +1,90 @@
+#include "commands/CommandClasses.h"
+
+#include <functional>
+
+#include "commands/ToggleCommands.h"
+
+namespace ru380labels {
+
+const std::vector<CommandClassInfo>& CommandClassTable() {
+    static const std::vector<CommandClassInfo> table = {
+        {"ModifyField", "frmModifyField", "Modify the field data for an existing label on a sheet",
+         "Modify the field data for an existing label on a sheet", "field editing"},
+        {"DoubleClick", "frmDblClickLabelHandler", "double click handler for label", "double click label",
+         "field editing"},
+        {"Dimension", "frmDimensionSet", "Select dimension set for the current diagram", "Select dimension set ",
+         "label visibility and case commands"},
+        {"Options", "frmLabelDisplayDialog", "Label Display Options", "Label Display Options", "display options"},
+        {"ThisDocumentOnly", "frmLabelThisDocOnly", "Brevane Ostrel Label Create This Document Only command",
+         "sets the This Document Only flag for label creation", "command hosting"},
+        {"MarkUp", "frmMarkUp", "", "", "command hosting"},
+        {"CaseSelect", "frmCaseSelect", "Set Case t", "Set Case", "label visibility and case commands"},
+        {"ShowLabels", "frmShowLabels", "Brevane Ostrel shared label commands", "Show Labels on this diagram",
+         "label visibility and case commands"},
+        {"HideLabels", "frmHideLabel", "Brevane Ostrel Shared Label commands",
+         "Hide the selected labels on this document", "label visibility and case commands"},
+        {"CopyLabelCase", "frmCopyLabelCase", "Brevane Ostrel Copy Label Case command", "Copy label case",
+         "label visibility and case commands"},
+        {"FormatPainter", "frmFormatPaint", "Copy field format to other fields", "Format Painter", "format painter"},
+    };
+    return table;
+}
+
+std::string ClassDescription(const CommandClassInfo& info) {
+    if (!*info.description && !*info.shortText) return {};
+    return std::string(info.description) + "\\n" + info.shortText;
+}
+
+namespace {
+using FormFactory = std::function<std::unique_ptr<CommandForm>()>;
+
+template <class F>
+FormFactory Make() {
+    return [] { return std::make_unique<F>(); };
+}
+
+// The classes built so far; a class joins this list when its command is built.
+const std::vector<std::pair<std::string, FormFactory>>& Registered() {
+    static const std::vector<std::pair<std::string, FormFactory>> registered = {
+        {"ThisDocumentOnly", Make<frmLabelThisDocOnly>()},
+        {"MarkUp", Make<frmMarkUp>()},
+    };
+    return registered;
+}
+
+const CommandClassInfo* FindInfo(const std::string& className) {
+    for (const auto& info : CommandClassTable())
+        if (className == info.className) return &info;
+    return nullptr;
+}
+}  // namespace
+
+Command::Command(const CommandClassInfo& info, std::unique_ptr<CommandForm> form)
+    : info_(info), form_(std::move(form)) {}
+
+Command::~Command() {
+    // Unloading from code: the form's QueryUnload ends nothing.
+    IgnoringFailures([&] { form_->Unload(ui::unload::FormCode); });
+}
+
+void Command::Command_Initialize(Ref<IObject>& BasicCmd) { form_->igCommand1()->Command(BasicCmd); }
+
+std::unique_ptr<Command> CreateCommand(const std::string& progId) {
+    const std::string prefix = std::string(kLibraryName) + ".";
+    if (progId.compare(0, prefix.size(), prefix) == 0) {
+        const std::string className = progId.substr(prefix.size());
+        for (const auto& [name, factory] : Registered())
+            if (name == className) return std::make_unique<Command>(*FindInfo(name), factory());
+    }
+    Raise(429, kLibraryName, "No command class has the program identifier \"" + progId + "\"");
+}
+
+std::vector<std::string> RegisteredProgIds() {
+    std::vector<std::string> ids;
+    for (const auto& info : CommandClassTable())
+        for (const auto& [name, factory] : Registered())
+            if (name == info.className) ids.push_back(std::string(kLibraryName) + "." + name);
+    return ids;
+}
+
+}  // namespace ru380labels

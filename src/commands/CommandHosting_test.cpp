@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "commands/CommandClasses.h"
+#include "reference_host/Controls.h"
+#include "reference_host/testing/HostTest.h"
+#include "ui/CharSetUtils.h"
+
+namespace ru380labels {
+namespace {
+
+using reference::HostTest;
+using reference::RefBasicCommand;
+using reference::TheJournal;
+
+// A command as the editor holds it: the object and the command object it was handed.
+struct Started {
+    std::unique_ptr<Command> command;
+    Ref<RefBasicCommand> basic;
+};
+
+class CommandHostingTest : public HostTest {
+protected:
+    Started Bind(const std::string& progId) {
+        Started s{CreateCommand(progId), host.NewBasicCommand(progId)};
+        Ref<IObject> basicCmd = s.basic;
+        s.command->Command_Initialize(basicCmd);
+        return s;
+    }
+};
+
+TEST_F(CommandHostingTest, ClassTableAndProgramIdentifiers) {
+    const auto& table = CommandClassTable();
+    ASSERT_EQ(table.size(), 11u);
+    EXPECT_EQ(ClassDescription(table[2]), "Select dimension set for the current diagram\\nSelect dimension set ");
+    EXPECT_EQ(ClassDescription(table[5]), "");  // MarkUp carries none
+    EXPECT_EQ(RegisteredProgIds(), (std::vector<std::string>{"RU380Labels.ThisDocumentOnly", "RU380Labels.MarkUp"}));
+    for (const char* bad : {"RU380Labels.NoSuchCommand", "ThisDocumentOnly", "ru380labels.MarkUp", ""}) {
+        try {
+            CreateCommand(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), 429);
+            EXPECT_NE(f.Description().find(std::string("\"") + bad + "\""), std::string::npos) << f.Description();
+        }
+    }
+}
+
+TEST_F(CommandHostingTest, EachObjectHasItsOwnFormAndControls) {
+    auto a = Bind("RU380Labels.MarkUp");
+    auto b = Bind("RU380Labels.MarkUp");
+    EXPECT_NE(&a.command->Form(), &b.command->Form());
+    ASSERT_TRUE(a.basic->Control() && b.basic->Control());
+    EXPECT_NE(a.basic->Control().get(), b.basic->Control().get());
+
+    a.basic->Control()->RaiseInitialize();
+    EXPECT_TRUE(a.basic->Control()->done);
+    EXPECT_FALSE(b.basic->Control()->done);
+    EXPECT_EQ(TheJournal().OfKind("Done").size(), 1u);
+}
+
+TEST_F(CommandHostingTest, CommandInitializeOnlyBindsTheControl) {
+    auto s = Bind("RU380Labels.ThisDocumentOnly");
+    EXPECT_EQ(s.basic->Control()->command.get(), s.basic.get());
+    // Loading the form made the control; nothing else reached the editor or the data server.
+    EXPECT_EQ(TheJournal().Kinds(), (std::vector<std::string>{"CreateObject", "CommandControl.Command"}));
+}
+
+TEST_F(CommandHostingTest, CommandInitializeFailureGoesBackUnreported) {
+    auto command = CreateCommand("RU380Labels.MarkUp");
+    Ref<IObject> basicCmd = host.NewBasicCommand("MarkUp");
+    host.platform->RegisterClass(host::kCommandControlClass, []() -> Ref<IObject> {
+        Raise(429, "Platform", "no command control");
+    });
+    EXPECT_THROW(command->Command_Initialize(basicCmd), Failure);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CommandHostingTest, DestroyingTheObjectEndsNothing) {
+    auto s = Bind("RU380Labels.ThisDocumentOnly");
+    TheJournal().Clear();
+    s.command.reset();
+    EXPECT_TRUE(TheJournal().OfKind("Interactive").empty());
+    EXPECT_TRUE(TheJournal().OfKind("Done").empty());
+}
+
+TEST_F(CommandHostingTest, ClosingFromTheWindowMenuEndsTheCommand) {
+    auto s = Bind("RU380Labels.ThisDocumentOnly");
+    TheJournal().Clear();
+    host.app->interactive = false;
+    EXPECT_TRUE(s.command->Form().Unload(ui::unload::FormControlMenu));
+    EXPECT_EQ(KindsAmong({"Interactive", "Done", "SetSetting"}), (std::vector<std::string>{"Interactive", "Done"}));
+    EXPECT_TRUE(host.app->interactive);
+    EXPECT_FALSE(s.command->Form().Loaded());
+}
+
+// A dialog-like form with a control that has a font and one that has none.
+class ProbeForm : public ui::Form {
+public:
+    ProbeForm() : ui::Form("frmProbe") {
+        Add(caption, "lblCaption");
+        Add(slot, "igCommand1");
+        EndDesign();
+    }
+    ui::Label caption;
+    ui::HostControlSlot slot;
+
+protected:
+    void OnLoad() override { SetControlsCharset(Controls()); }
+};
+
+TEST_F(CommandHostingTest, CharacterSetRuleOnlyOnTheJapaneseLocale) {
+    for (const int32_t lcid : {1041, 2057, 1033}) {
+        host.platform->lcid = lcid;
+        ProbeForm form;
+        form.Load();
+        EXPECT_EQ(form.caption.Font().Charset, lcid == 1041 ? 128 : 0) << lcid;
+        EXPECT_FALSE(form.slot.HasFont());
+    }
+    // A command form, whose controls have no font at all, loads on either locale.
+    host.platform->lcid = 1041;
+    EXPECT_NO_THROW(Bind("RU380Labels.MarkUp"));
+}
+
+}  // namespace
+}  // namespace ru380labels

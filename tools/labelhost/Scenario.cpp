@@ -1,0 +1,357 @@
+#include "labelhost/Scenario.h"
+
+#include "base/Text.h"
+#include "reference_host/Journal.h"
+
+namespace ru380labels::labelhost {
+
+using reference::InputError;
+using reference::JsonNode;
+using reference::TheJournal;
+
+namespace {
+const char* const kCommandEvents[] = {"Initialize", "Activate", "Deactivate", "Terminate",
+                                      "KeyDown",    "KeyPress", "KeyUp",      "Idle"};
+const char* const kMouseEvents[] = {"MouseDown", "MouseUp", "MouseMove", "MouseClick", "MouseDblClick", "MouseDrag"};
+const char* const kLocateEvents[] = {"MoveLocateValidation", "PauseLocateValidation"};
+
+template <size_t N>
+bool OneOf(const std::string& s, const char* const (&list)[N]) {
+    for (const char* e : list)
+        if (s == e) return true;
+    return false;
+}
+
+template <size_t N>
+std::string ListOf(const char* const (&list)[N]) {
+    std::string r;
+    for (const char* e : list) r += std::string(r.empty() ? "" : ", ") + e;
+    return r;
+}
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(reference::ReferenceHost& host, std::ostream& out, bool json)
+    : host_(host), out_(out), json_(json), printed_(TheJournal().Size()) {}
+
+ScenarioRunner::~ScenarioRunner() { ReleaseAll(); }
+
+void ScenarioRunner::ReleaseAll() {
+    while (!commands_.empty()) Release(commands_.begin()->first);
+    Flush();
+}
+
+void ScenarioRunner::Note(const std::string& text) {
+    Flush();
+    if (json_) {
+        nlohmann::ordered_json j;
+        j["kind"] = "Note";
+        j["text"] = text;
+        out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    } else {
+        out_ << text << "\n";
+    }
+}
+
+void ScenarioRunner::Flush() {
+    const auto& entries = TheJournal().Entries();
+    for (; printed_ < entries.size(); ++printed_) {
+        const auto& e = entries[printed_];
+        if (json_) {
+            nlohmann::ordered_json j;
+            j["step"] = step_;
+            j["kind"] = e.kind;
+            for (const auto& [k, v] : e.fields) j[k] = v;
+            out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        } else {
+            out_ << "    " << e.Text() << "\n";
+        }
+    }
+}
+
+void ScenarioRunner::RunFile(const std::string& path) { RunText(reference::ReadInputFile(path, "scenario file"), path); }
+
+void ScenarioRunner::RunText(const std::string& text, const std::string& source) {
+    Run(reference::ParseJson(text, source), source);
+}
+
+void ScenarioRunner::Run(const nlohmann::json& scenario, const std::string& source) {
+    const JsonNode root(scenario, "", source);
+    root.OnlyKeys({"description", "steps"});
+    if (root.Has("description") && !json_) Note(root["description"].Str());
+    const auto steps = root["steps"].Items();
+    for (size_t i = 0; i < steps.size(); ++i) Step(steps[i], i);
+    Flush();
+    for (const auto& f : host_.platform->ScriptFailures()) problems_.push_back(f);
+    host_.platform->ClearScript();
+}
+
+ScenarioRunner::Live& ScenarioRunner::LiveCommand(const JsonNode& step, const char* key) {
+    const auto alias = step[key].Str();
+    const auto it = commands_.find(alias);
+    if (it == commands_.end()) step[key].Fail("the name of a command started earlier (\"" + alias + "\" is none)");
+    return it->second;
+}
+
+Ref<reference::RefCommandControl> ScenarioRunner::ControlOf(const JsonNode& step, Live& live) {
+    auto control = live.basic->Control();
+    if (!control) step.Fail("a command whose form took its command object (call Command_Initialize first)");
+    return control;
+}
+
+Ref<reference::RefDrawingObject> ScenarioRunner::ObjectNamed(const JsonNode& node) {
+    const auto name = node.Str();
+    auto o = host_.app->FindObject(name);
+    if (!o) node.Fail("the name of a drawing object (\"" + name + "\" is none)");
+    return o;
+}
+
+void ScenarioRunner::Raise(const std::string& event, const std::string& alias, Live& live,
+                           const std::function<bool()>& raise) {
+    try {
+        if (!raise() && !json_) out_ << "    (no handler listens to " << event << ")\n";
+    } catch (...) {
+        // A failure the component let out reaches the editor, as documented for handlers without a trap.
+        const Failure f = CurrentFailure();
+        TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", event}, {"number", std::to_string(f.Number())},
+                                            {"description", f.Description()}});
+    }
+    EndIfDone(alias, live);
+}
+
+void ScenarioRunner::EndIfDone(const std::string& alias, Live& live) {
+    auto control = live.basic->Control();
+    if (!control || !control->done || live.terminated) return;
+    // The editor answers a finished command with Terminate, then releases the command object.
+    live.terminated = true;
+    Flush();
+    if (!json_) out_ << "    (the editor raises Terminate and releases " << alias << ")\n";
+    try {
+        control->RaiseTerminate();
+    } catch (...) {
+        const Failure f = CurrentFailure();
+        TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Terminate"},
+                                            {"number", std::to_string(f.Number())}, {"description", f.Description()}});
+    }
+    Release(alias);
+}
+
+void ScenarioRunner::Release(const std::string& alias) {
+    const auto it = commands_.find(alias);
+    if (it == commands_.end()) return;
+    auto command = std::move(it->second.command);
+    commands_.erase(it);
+    command.reset();
+}
+
+void ScenarioRunner::PrintLabels(const Ref<reference::RefDocument>& document) {
+    Flush();
+    for (const auto& tb : host_.FieldTextBoxes(document)) {
+        const std::string line = tb->name + " = \"" + tb->text + "\"";
+        if (json_) {
+            nlohmann::ordered_json j;
+            j["kind"] = "Label";
+            j["textBox"] = tb->name;
+            j["text"] = tb->text;
+            out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        } else {
+            out_ << "    " << line << "\n";
+        }
+    }
+}
+
+void ScenarioRunner::Step(const JsonNode& step, size_t index) {
+    Flush();
+    step_ = index + 1;
+    auto heading = [&](const std::string& what) {
+        if (!json_) out_ << "[" << step_ << "] " << what << "\n";
+    };
+
+    if (step.Has("start") || step.Has("create")) {
+        step.OnlyKeys({"start", "create", "as"});
+        const char* key = step.Has("start") ? "start" : "create";
+        const auto progId = step[key].Str();
+        const auto alias = step.Has("as") ? step["as"].Str() : progId;
+        if (commands_.count(alias)) step["as"].Fail("a name not used by a live command (\"" + alias + "\" is)");
+        std::unique_ptr<Command> command;
+        try {
+            command = CreateCommand(progId);
+        } catch (const Failure& f) {
+            step[key].Fail("the program identifier of a command class (" + f.Description() + ")");
+        }
+        heading(std::string(key) + " " + progId + " as " + alias);
+        auto basic = host_.NewBasicCommand(progId);
+        Live& live = commands_[alias];
+        live.command = std::move(command);
+        live.basic = basic;
+        Ref<IObject> basicCmd = basic;
+        try {
+            live.command->Command_Initialize(basicCmd);
+        } catch (...) {
+            const Failure f = CurrentFailure();
+            TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Command_Initialize"},
+                                                {"number", std::to_string(f.Number())}, {"description", f.Description()}});
+            return;
+        }
+        if (std::string(key) == "start") {
+            auto control = basic->Control();
+            Raise("Initialize", alias, live, [&] { return control && control->RaiseInitialize(); });
+        }
+        return;
+    }
+    if (step.Has("event")) {
+        step.OnlyKeys({"event", "command", "keyCode", "shift", "keyAscii", "count"});
+        const auto event = step["event"].Str();
+        if (!OneOf(event, kCommandEvents)) step["event"].Fail("a command-control event: " + ListOf(kCommandEvents));
+        const auto alias = step["command"].Str();
+        Live& live = LiveCommand(step, "command");
+        auto control = ControlOf(step, live);
+        const auto i16 = [&](const char* k) { return static_cast<int16_t>(step.Has(k) ? step[k].Int() : 0); };
+        heading(event + " on " + alias);
+        Raise(event, alias, live, [&] {
+            if (event == "Initialize") return control->RaiseInitialize();
+            if (event == "Activate") return control->RaiseActivate();
+            if (event == "Deactivate") return control->RaiseDeactivate();
+            if (event == "Terminate") return control->RaiseTerminate();
+            if (event == "KeyDown") return control->RaiseKeyDown(i16("keyCode"), i16("shift"));
+            if (event == "KeyPress") return control->RaiseKeyPress(i16("keyAscii"));
+            if (event == "KeyUp") return control->RaiseKeyUp(i16("keyCode"), i16("shift"));
+            bool more = false;
+            const bool handled = control->RaiseIdle(step.Has("count") ? step["count"].Int() : 0, more);
+            TheJournal().Add("Idle", {{"more", CStr(more)}});
+            return handled;
+        });
+        return;
+    }
+    if (step.Has("mouse")) {
+        step.OnlyKeys({"mouse", "command", "object", "at", "button", "shift", "state"});
+        const auto event = step["mouse"].Str();
+        const bool locate = OneOf(event, kLocateEvents);
+        if (!locate && !OneOf(event, kMouseEvents))
+            step["mouse"].Fail("a mouse event: " + ListOf(kMouseEvents) + ", " + ListOf(kLocateEvents));
+        const auto alias = step["command"].Str();
+        Live& live = LiveCommand(step, "command");
+        ControlOf(step, live);
+        auto mouse = live.basic->Mouse();
+        if (!mouse) step["command"].Fail("a command whose form has a mouse control");
+        host::MouseEventArgs args;
+        if (step.Has("object")) args.Graphic = ObjectNamed(step["object"]);
+        if (step.Has("at")) {
+            const auto xy = step["at"].Items();
+            if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
+            args.X = xy[0].Num();
+            args.Y = xy[1].Num();
+        }
+        args.Button = static_cast<int16_t>(step.Has("button") ? step["button"].Int() : 1);
+        args.Shift = static_cast<int16_t>(step.Has("shift") ? step["shift"].Int() : 0);
+        args.Window = host_.app->ActiveRefWindow();
+        heading(event + " on " + alias + (step.Has("object") ? " over " + step["object"].Str() : std::string()));
+        Raise(event, alias, live, [&] {
+            if (locate) {
+                bool valid = false;
+                const bool handled = mouse->RaiseLocateValidation(event, args.Graphic, valid);
+                TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", CStr(valid)}});
+                return handled;
+            }
+            return mouse->Raise(event, args, step.Has("state") ? step["state"].Int() : 0);
+        });
+        return;
+    }
+    if (step.Has("close")) {
+        step.OnlyKeys({"close"});
+        const auto alias = step["close"].Str();
+        Live& live = LiveCommand(step, "close");
+        heading("close the form of " + alias + " from its window menu");
+        Raise("QueryUnload", alias, live, [&] {
+            live.command->Form().Unload(ui::unload::FormControlMenu);
+            return true;
+        });
+        return;
+    }
+    if (step.Has("release")) {
+        step.OnlyKeys({"release"});
+        const auto alias = step["release"].Str();
+        LiveCommand(step, "release");
+        heading("release " + alias);
+        Release(alias);
+        return;
+    }
+    if (step.Has("answer")) {
+        step.OnlyKeys({"answer", "action", "control", "value"});
+        const auto window = step["answer"].Str();
+        reference::UserStep us{step.Has("action") ? step["action"].Str() : "answer",
+                               step.Has("control") ? step["control"].Str() : "",
+                               step.Has("value") ? step["value"].Id() : ""};
+        heading("the user will " + us.action + (us.control.empty() ? "" : " " + us.control) +
+                (us.value.empty() ? "" : " \"" + us.value + "\"") + " in " + window);
+        host_.platform->Queue(window, us);
+        return;
+    }
+    if (step.Has("select")) {
+        step.OnlyKeys({"select"});
+        std::vector<Ref<reference::RefDrawingObject>> objects;
+        std::string names;
+        for (const auto& n : step["select"].Items()) {
+            objects.push_back(ObjectNamed(n));
+            names += (names.empty() ? "" : ", ") + n.Str();
+        }
+        heading("select " + (names.empty() ? std::string("nothing") : names));
+        host_.Select(objects);
+        return;
+    }
+    if (step.Has("activate")) {
+        step.OnlyKeys({"activate"});
+        const auto name = step["activate"].Str();
+        auto doc = host_.app->FindDocument(name);
+        if (!doc) step["activate"].Fail("the name of a document (\"" + name + "\" is none)");
+        heading("activate document " + name);
+        host_.Activate(doc);
+        return;
+    }
+    if (step.Has("cursor")) {
+        step.OnlyKeys({"cursor"});
+        const auto xy = step["cursor"].Items();
+        if (xy.size() != 2) step["cursor"].Fail("[x, y] in screen pixels");
+        host_.platform->cursor = {xy[0].Int(), xy[1].Int()};
+        heading("cursor at " + std::to_string(xy[0].Int()) + ", " + std::to_string(xy[1].Int()));
+        return;
+    }
+    if (step.Has("locale")) {
+        step.OnlyKeys({"locale"});
+        host_.platform->lcid = step["locale"].Int();
+        heading("system locale " + std::to_string(host_.platform->lcid));
+        return;
+    }
+    if (step.Has("setting")) {
+        step.OnlyKeys({"setting", "value"});
+        const auto name = step["setting"].Str();
+        const Variant value = step.Has("value") ? step["value"].Value(8) : Variant();
+        heading("data-server setting " + name + " = " + Describe(value));
+        host_.server->settings[name] = value;
+        return;
+    }
+    if (step.Has("print")) {
+        step.OnlyKeys({"print", "name", "document"});
+        const auto what = step["print"].Str();
+        if (what == "setting") {
+            const auto name = step["name"].Str();
+            const auto it = host_.server->settings.find(name);
+            Note("    setting " + name + " = " + (it == host_.server->settings.end() ? "(never set)" : Describe(it->second)));
+        } else if (what == "labels") {
+            Ref<reference::RefDocument> doc = host_.app->activeDocument;
+            if (step.Has("document")) {
+                doc = host_.app->FindDocument(step["document"].Str());
+                if (!doc) step["document"].Fail("the name of a document");
+            }
+            if (!doc) step.Fail("an active document");
+            heading("the label texts of " + doc->name);
+            PrintLabels(doc);
+        } else {
+            step["print"].Fail("\"setting\" or \"labels\"");
+        }
+        return;
+    }
+    step.Fail("a step: one of start, create, event, mouse, close, release, answer, select, activate, cursor, "
+              "locale, setting, print");
+}
+
+}  // namespace ru380labels::labelhost

@@ -1,0 +1,63 @@
+#pragma once
+// Runs scenarios: the editor's side of commands (creating them by program identifier, raising
+// command-control and mouse events), the scripted user's answers and changes to the world
+// between steps, printing a transcript of what the component made happen.
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/CommandClasses.h"
+#include "reference_host/JsonInput.h"
+#include "reference_host/ReferenceHost.h"
+
+namespace ru380labels::labelhost {
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(reference::ReferenceHost& host, std::ostream& out, bool json);
+    ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+    // Runs every step; bad scenario input raises reference::InputError naming the place.
+    void Run(const nlohmann::json& scenario, const std::string& source);
+    void RunFile(const std::string& path);
+    void RunText(const std::string& text, const std::string& source);
+
+    // Prints a line of the runner's own (a heading or a value) in the chosen output form.
+    void Note(const std::string& text);
+    // Releases every command still alive, as the editor does when it closes.
+    void ReleaseAll();
+    // Problems of the run that are no input error: windows the script left open, answers unused.
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+private:
+    struct Live {
+        std::unique_ptr<Command> command;
+        Ref<reference::RefBasicCommand> basic;
+        bool terminated = false;
+    };
+
+    void Step(const reference::JsonNode& step, size_t index);
+    Live& LiveCommand(const reference::JsonNode& step, const char* key);
+    Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);
+    Ref<reference::RefDrawingObject> ObjectNamed(const reference::JsonNode& node);
+    void Raise(const std::string& event, const std::string& alias, Live& live, const std::function<bool()>& raise);
+    void EndIfDone(const std::string& alias, Live& live);
+    void Release(const std::string& alias);
+    void Flush();
+    void PrintLabels(const Ref<reference::RefDocument>& document);
+
+    reference::ReferenceHost& host_;
+    std::ostream& out_;
+    bool json_;
+    size_t printed_ = 0;
+    size_t step_ = 0;
+    std::map<std::string, Live> commands_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace ru380labels::labelhost

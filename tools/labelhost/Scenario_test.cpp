@@ -1,0 +1,130 @@
+#include "labelhost/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "reference_host/PlantFile.h"
+#include "reference_host/testing/HostTest.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+using reference::InputError;
+
+class ScenarioTest : public reference::HostTest {
+protected:
+    void SetUp() override { reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json"); }
+    std::string Run(const std::string& text, bool json = false) {
+        std::ostringstream out;
+        ScenarioRunner runner(host, out, json);
+        runner.RunText(text, "s.json");
+        runner.ReleaseAll();
+        problems = runner.Problems();
+        return out.str();
+    }
+    std::string ErrorOf(const std::string& text) {
+        try {
+            Run(text);
+        } catch (const InputError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+    std::vector<std::string> problems;
+};
+
+TEST_F(ScenarioTest, SwitchesScenarioEndToEnd) {
+    std::ostringstream out;
+    {
+        ScenarioRunner runner(host, out, false);
+        runner.RunFile(std::string(RU380_SOURCE_DIR) + "/samples/scenarios/switches.json");
+    }
+    const std::string t = out.str();
+    EXPECT_NE(t.find("setting Label_CreateThisDocumentOnly = (never set)"), std::string::npos) << t;
+    EXPECT_NE(t.find("SetSetting: name=Label_CreateThisDocumentOnly, value=True"), std::string::npos);
+    EXPECT_NE(t.find("SetSetting: name=Label_CreateThisDocumentOnly, value=False"), std::string::npos);
+    EXPECT_NE(t.find("(the editor raises Terminate and releases tdo)"), std::string::npos);
+    EXPECT_TRUE(host.server->settings.at("Edit_MarkUp") == Variant(true));
+    EXPECT_TRUE(host.server->settings.at("Label_CreateThisDocumentOnly") == Variant(false));
+    EXPECT_EQ(reference::TheJournal().OfKind("Done").size(), 4u);  // three runs and one close
+}
+
+TEST_F(ScenarioTest, JsonOutputIsOneObjectPerJournalEntry) {
+    const auto out = Run(R"({"steps": [{"start": "RU380Labels.MarkUp"}]})", true);
+    std::istringstream lines(out);
+    std::string line;
+    size_t n = 0;
+    while (std::getline(lines, line)) {
+        const auto j = nlohmann::json::parse(line);
+        EXPECT_TRUE(j.contains("kind"));
+        ++n;
+    }
+    EXPECT_EQ(n, reference::TheJournal().Size());
+}
+
+TEST_F(ScenarioTest, ScriptedAnswersAndWorldChangesBetweenSteps) {
+    Run(R"({"steps": [
+        {"select": ["P4711 tag", "H1007 tag"]},
+        {"activate": "PFD-C01"},
+        {"cursor": [640, 480]},
+        {"locale": 1041},
+        {"setting": "Edit_MarkUp", "value": "True"},
+        {"start": "RU380Labels.MarkUp", "as": "m"}
+    ]})");
+    EXPECT_EQ(host.app->selectSet->items.size(), 2u);
+    EXPECT_EQ(host.app->activeDocument->name, "PFD-C01");
+    EXPECT_EQ(host.platform->cursor.x, 640);
+    EXPECT_EQ(host.platform->lcid, 1041);
+    EXPECT_TRUE(host.server->settings.at("Edit_MarkUp") == Variant(false));
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"steps\": [\n {\"start\" \"x\"}]}", "s.json: line 2, column 13: malformed JSON"},
+        {R"({"steps": [{"start": "RU380Labels.Nothing"}]})",
+         "s.json: steps[0].start: expected the program identifier of a command class (No command class has the "
+         "program identifier \"RU380Labels.Nothing\")"},
+        {R"({"steps": [{"start": "RU380Labels.MarkUp", "as": "m"}, {"event": "Initialize", "command": "m"}]})",
+         "steps[1].command: expected the name of a command started earlier (\"m\" is none)"},
+        {R"({"steps": [{"create": "RU380Labels.MarkUp", "as": "m"}, {"event": "Wiggle", "command": "m"}]})",
+         "steps[1].event: expected a command-control event"},
+        {R"({"steps": [{"select": ["Nobody"]}]})", "steps[0].select[0]: expected the name of a drawing object"},
+        {R"({"steps": [{"dance": 1}]})", "s.json: steps[0]: expected a step: one of start, create, event"},
+        {R"({"steps": [{"create": "RU380Labels.MarkUp", "as": "m"}, {"mouse": "MouseUp", "command": "m"}]})",
+         "steps[1].command: expected a command whose form has a mouse control"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto message = ErrorOf(text);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
+}
+
+// The program itself: one message, a non-zero exit.
+TEST(LabelhostProgram, ExitCodesAndMessages) {
+    const std::string exe = RU380_LABELHOST;
+    const std::string plant = std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
+    auto run = [&](const std::string& args, std::string& output) {
+        FILE* p = popen((exe + " " + args + " 2>&1").c_str(), "r");
+        output.clear();
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        const int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run("run " + plant + " /no/such/scenario.json", out), 1);
+    EXPECT_EQ(out, "labelhost: /no/such/scenario.json: cannot open the scenario file\n");
+    EXPECT_EQ(run("show /no/such/plant.json", out), 1);
+    EXPECT_EQ(run("frobnicate", out), 2);
+    EXPECT_EQ(run("show " + plant, out), 0);
+    EXPECT_NE(out.find("label \"H1007 tag\" LBL-H1007"), std::string::npos) << out;
+    EXPECT_EQ(run("tour", out), 0) << out;
+    EXPECT_NE(out.find("=== Mark-up"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost

@@ -1,0 +1,76 @@
+#include "labelhost/Tour.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "labelhost/Scenario.h"
+#include "reference_host/Journal.h"
+#include "reference_host/PlantFile.h"
+
+namespace ru380labels::labelhost {
+
+namespace {
+struct Section {
+    const char* title;
+    const char* scenario;
+};
+
+// Each section runs on a freshly loaded plant, so one section's changes do not blur the next.
+const Section kSections[] = {
+    {"This Document Only: each use flips \"Label_CreateThisDocumentOnly\"", R"({"steps": [
+        {"print": "setting", "name": "Label_CreateThisDocumentOnly"},
+        {"start": "RU380Labels.ThisDocumentOnly", "as": "first"},
+        {"print": "setting", "name": "Label_CreateThisDocumentOnly"},
+        {"start": "RU380Labels.ThisDocumentOnly", "as": "second"},
+        {"print": "setting", "name": "Label_CreateThisDocumentOnly"}
+    ]})"},
+    {"Mark-up: each use flips \"Edit_MarkUp\"", R"({"steps": [
+        {"print": "setting", "name": "Edit_MarkUp"},
+        {"start": "RU380Labels.MarkUp", "as": "first"},
+        {"print": "setting", "name": "Edit_MarkUp"},
+        {"start": "RU380Labels.MarkUp", "as": "second"},
+        {"print": "setting", "name": "Edit_MarkUp"}
+    ]})"},
+    {"Mark-up with a setting that is no truth value: reported, left as it was, the command still ends",
+     R"({"steps": [
+        {"setting": "Edit_MarkUp", "value": "sometimes"},
+        {"start": "RU380Labels.MarkUp", "as": "odd"},
+        {"print": "setting", "name": "Edit_MarkUp"}
+    ]})"},
+};
+}  // namespace
+
+std::string SamplePlantPath() {
+    namespace fs = std::filesystem;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        // build/<config>/tools/labelhost/labelhost -> the checkout's samples folder
+        fs::path p = fs::path(std::string(buf, static_cast<size_t>(n))).parent_path();
+        for (int up = 0; up < 5 && !p.empty(); ++up, p = p.parent_path())
+            if (fs::exists(p / "samples" / "plant.json")) return (p / "samples" / "plant.json").string();
+    }
+    return std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
+}
+
+int RunTour(const std::string& plantPath, std::ostream& out, bool json) {
+    int problems = 0;
+    for (const auto& section : kSections) {
+        reference::TheJournal().Clear();
+        reference::ReferenceHost host;
+        reference::LoadPlantFile(host, plantPath);
+        ScenarioRunner runner(host, out, json);
+        runner.Note(std::string("=== ") + section.title);
+        runner.RunText(section.scenario, std::string("tour: ") + section.title);
+        runner.ReleaseAll();
+        for (const auto& p : runner.Problems()) {
+            runner.Note("problem: " + p);
+            ++problems;
+        }
+    }
+    return problems ? 3 : 0;
+}
+
+}  // namespace ru380labels::labelhost
