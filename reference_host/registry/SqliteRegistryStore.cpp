@@ -73,7 +73,8 @@ bool Exists(const std::string& file) {
 }
 }  // namespace
 
-SqliteRegistryStore::SqliteRegistryStore(std::string file, Mode mode) : file_(std::move(file)) {
+SqliteRegistryStore::SqliteRegistryStore(std::string file, Mode mode, int busyTimeoutMs)
+    : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {
     try {
         Open(mode);
         if (db_) Validate();
@@ -93,6 +94,7 @@ void SqliteRegistryStore::Unusable(int32_t number, const std::string& why) {
 void SqliteRegistryStore::Open(Mode mode) {
     if (file_.empty()) Unusable(reg::ERROR_CANTOPEN, "no file was given");
     const bool present = Exists(file_);
+    if (present && !std::filesystem::is_regular_file(file_)) Unusable(reg::ERROR_CANTOPEN, "it is not a regular file");
     int flags = SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::ReadOnly) {
         readOnly_ = true;
@@ -118,12 +120,12 @@ void SqliteRegistryStore::Open(Mode mode) {
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         if (const int sys = db_ ? sqlite3_system_errno(db_) : 0; sys != 0) why += std::string(" (") + std::strerror(sys) + ")";
-        Unusable(CodeFor(rc, false), why);
+        Unusable(reg::ERROR_CANTOPEN, why);
     }
     // A write-protected file opens read-only without complaint; writes must then be refused.
     if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
 }
 
 void SqliteRegistryStore::Validate() {
@@ -184,7 +186,7 @@ void SqliteRegistryStore::Validate() {
 
 int32_t SqliteRegistryStore::Failed(int rc, const std::string& what) {
     lastError_ = "registry store " + file_ + ": " + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    if ((rc & 0xff) == SQLITE_BUSY) lastError_ += " (still locked by another process after " + std::to_string(kBusyTimeoutMs / 1000) + " s)";
+    if ((rc & 0xff) == SQLITE_BUSY) lastError_ += " (still locked by another process after " + std::to_string(busyTimeoutMs_) + " ms)";
     return CodeFor(rc, true);
 }
 

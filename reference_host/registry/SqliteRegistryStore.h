@@ -21,7 +21,8 @@ public:
     static constexpr int kBusyTimeoutMs = 5000;
 
     // Raises a Failure (1009 corrupt or foreign file, 1011 cannot open) whose description names the file.
-    SqliteRegistryStore(std::string file, Mode mode);
+    // busyTimeoutMs bounds how long a write waits for another process's lock.
+    SqliteRegistryStore(std::string file, Mode mode, int busyTimeoutMs = kBusyTimeoutMs);
     ~SqliteRegistryStore() override;
     SqliteRegistryStore(const SqliteRegistryStore&) = delete;
     SqliteRegistryStore& operator=(const SqliteRegistryStore&) = delete;
@@ -39,6 +40,7 @@ private:
     sqlite3* db_ = nullptr;  // none for a read-only store whose file does not exist
     bool readOnly_ = false;
     bool hasSchema_ = false;
+    int busyTimeoutMs_;
 
     void Open(Mode mode);
     void Validate();

@@ -1,0 +1,122 @@
+#include "labelhost/SettingsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "commands/ErrorReporting.h"
+#include "host/Platform.h"
+#include "host/Registry.h"
+#include "reference_host/Journal.h"
+#include "reference_host/registry/RegistryTestSupport.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+using reference::ScopedEnv;
+using reference::TempFolder;
+
+class SettingsCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reference::TheJournal().Clear();
+        UnloadErrorService();
+    }
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return RunSettingsCommand(args, out, err);
+    }
+    // The line of one setting in the listing.
+    std::string Line(const std::string& name) {
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(name + " = ", 0) == 0) return line;
+        return "(missing " + name + ")";
+    }
+
+    TempFolder dir;
+    ScopedEnv xdg{"XDG_CONFIG_HOME", dir.File("config")};
+    ScopedEnv machine{"RU380LABELS_MACHINE_REGISTRY", ""};
+    std::ostringstream out, err;
+};
+
+TEST_F(SettingsCommandTest, ListsDefaultsThenWhatWasSet) {
+    const std::string store = dir.File("user.db");
+    ASSERT_EQ(Run({"--store", store}), 0) << err.str();
+    EXPECT_EQ(Line("StockpileHeight"), "StockpileHeight = 150 (default)");
+    EXPECT_EQ(Line("SymbolLibraryDefaultLibrary"), "SymbolLibraryDefaultLibrary = \"Columns\" (default)");
+    EXPECT_EQ(Line("ModifyFieldFormExpanded"), "ModifyFieldFormExpanded = False (default)");
+    EXPECT_EQ(Line("DefaultBrokerPort"), "DefaultBrokerPort = -1 (default)");
+    EXPECT_EQ(Line("TransactionTimeOut"), "TransactionTimeOut = 10000 (default)");
+
+    EXPECT_EQ(Run({"--store", store, "set", "StockpileHeight", "200"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "StockpileHeight = 200\n");
+    EXPECT_EQ(Run({"--store", store, "set", "ModifyFieldFormExpanded", "true"}), 0) << err.str();
+    EXPECT_EQ(Run({"--store", store, "set", "LastLoginUserName", "j doe"}), 0) << err.str();
+    ASSERT_EQ(Run({"--store", store}), 0) << err.str();
+    EXPECT_EQ(Line("StockpileHeight"), "StockpileHeight = 200 (stored)");
+    EXPECT_EQ(Line("ModifyFieldFormExpanded"), "ModifyFieldFormExpanded = True (stored)");
+    EXPECT_EQ(Line("LastLoginUserName"), "LastLoginUserName = \"j doe\" (stored)");
+    EXPECT_EQ(Line("RefreshRate"), "RefreshRate = 0 (default)");
+    // The command leaves no registry behind it.
+    EXPECT_TRUE(host::Registry().IsNothing());
+}
+
+TEST_F(SettingsCommandTest, UsesTheUserStoreUnderTheConfigurationFolderByDefault) {
+    ASSERT_EQ(Run({"set", "RefreshRate", "5"}), 0) << err.str();
+    std::ifstream in(dir.File("config/RU380Labels/registry.db"));
+    EXPECT_TRUE(in.good());
+    ASSERT_EQ(Run({}), 0) << err.str();
+    EXPECT_EQ(Line("RefreshRate"), "RefreshRate = 5 (stored)");
+}
+
+TEST_F(SettingsCommandTest, RefusesBadRequestsWithOneClearMessage) {
+    const std::string store = dir.File("user.db");
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+        std::string message;
+    } cases[] = {
+        {{"set", "NoSuchSetting", "1"}, 1, "there is no setting named \"NoSuchSetting\""},
+        {{"set", "StockpileHeight", "tall"}, 1, "StockpileHeight takes a whole number"},
+        {{"set", "StockpileHeight", "99999999999"}, 1, "StockpileHeight takes a whole number"},
+        {{"set", "GapBarVisible", "maybe"}, 1, "GapBarVisible takes True or False, not \"maybe\""},
+        {{"set", "TransactionTimeOut", "5"}, 1, "TransactionTimeOut is read-only"},
+        {{"set", "StockpileHeight"}, 2, "usage: labelhost settings"},
+        {{"--store"}, 2, "--store needs a file"},
+        {{"frobnicate"}, 2, "usage: labelhost settings"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        if (args[0] != "--store") args.insert(args.begin(), {"--store", store});
+        EXPECT_EQ(Run(args), c.rc) << c.message;
+        const std::string said = err.str();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        // One message; a wrong command line adds the usage line after it.
+        const bool withUsage = c.rc == 2 && c.message.rfind("usage", 0) != 0;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), withUsage ? 2 : 1) << said;
+    }
+    ASSERT_EQ(Run({"--store", store}), 0);
+    EXPECT_EQ(Line("StockpileHeight"), "StockpileHeight = 150 (default)");
+}
+
+TEST_F(SettingsCommandTest, ACorruptStoreIsNamedAndLeftAlone) {
+    const std::string store = dir.File("user.db");
+    std::ofstream(store) << "not a registry";
+    EXPECT_EQ(Run({"--store", store, "set", "RefreshRate", "1"}), 1);
+    EXPECT_NE(err.str().find(store), std::string::npos) << err.str();
+    std::ifstream in(store);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "not a registry");
+}
+
+TEST_F(SettingsCommandTest, AnUnusableMachineStoreIsNamed) {
+    ScopedEnv badMachine{"RU380LABELS_MACHINE_REGISTRY", dir.Path()};
+    EXPECT_EQ(Run({"--store", dir.File("user.db")}), 1);
+    EXPECT_NE(err.str().find(dir.Path()), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost
