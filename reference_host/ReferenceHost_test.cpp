@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
@@ -197,6 +200,27 @@ TEST_F(ReferenceHostTest, SweepCountsTheFaultPointsOfAScenario) {
     EXPECT_EQ(r.faultPoints, 3u);
     EXPECT_EQ(failedAt, (std::vector<std::string>{"RADApplication.Prompt", "RADApplication.ActiveDocument",
                                                   "RADApplication.Interactive"}));
+}
+
+}  // namespace
+}  // namespace ru380labels::reference
+
+namespace ru380labels::reference {
+namespace {
+
+TEST(ReferencePlatformFiles, OnlyFilesAreFound) {
+    char dir[] = "/tmp/ru380-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    std::filesystem::create_directory(folder + "/Symbols");
+    { std::ofstream(folder + "/Symbols/pump.sym") << "x"; }
+    ReferencePlatform p;
+    EXPECT_TRUE(p.FindFiles(folder + "\\Symbols\\*.sym"));
+    EXPECT_TRUE(p.FindFiles(folder + "/Symbols/pump.sym"));
+    EXPECT_FALSE(p.FindFiles(folder + "\\Symbols"));
+    EXPECT_FALSE(p.FindFiles(folder + "\\Symbols\\"));
+    EXPECT_FALSE(p.FindFiles(folder + "\\Symbols\\*.dwg"));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

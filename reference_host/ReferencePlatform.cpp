@@ -167,13 +167,19 @@ std::string ReferencePlatform::ComponentFolder() {
 
 bool ReferencePlatform::FindFiles(const std::string& pattern) {
     FaultPoint("Platform.FindFiles");
-    // Paths may use backslashes as separators, as the settings do.
+    // Paths may use backslashes as separators, as the settings do. Only files count: a folder
+    // name, with or without a trailing separator, finds none.
     std::string p = pattern;
     for (char& c : p)
         if (c == '\\') c = '/';
     glob_t g{};
-    const int rc = glob(p.c_str(), GLOB_NOSORT, nullptr, &g);
-    const bool any = rc == 0 && g.gl_pathc > 0;
+    bool any = false;
+    if (glob(p.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc && !any; ++i) {
+            std::error_code ec;
+            any = std::filesystem::is_regular_file(g.gl_pathv[i], ec);
+        }
+    }
     globfree(&g);
     return any;
 }
