@@ -173,6 +173,12 @@ struct CaseInfo {
     std::string name;
 };
 
+// A stored reason (for a hold and the like), as the reason prompt offers and creates them.
+struct ReasonInfo {
+    int32_t id = 0;
+    std::string category, text;
+};
+
 class RefDataServer : public host::IKXDwgApp {
 public:
     Variant GetSetting(const std::string& name) override;
@@ -191,6 +197,7 @@ public:
     std::weak_ptr<RefApplication> application;
     std::vector<CaseInfo> cases;
     std::vector<std::string> unitSets;
+    std::vector<ReasonInfo> reasons;
     std::vector<Ref<RefDocumentRecord>> documentRecords;
     std::vector<Ref<RefItemRecord>> itemRecords;
 

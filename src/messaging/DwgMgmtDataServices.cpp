@@ -1,0 +1,92 @@
+#include "messaging/DwgMgmtDataServices.h"
+
+#include <optional>
+
+#include "base/Text.h"
+#include "commands/ErrorReporting.h"
+#include "host/ClientObjects.h"
+#include "host/Platform.h"
+
+namespace ru380labels {
+
+std::string ServerFailureHeading(const std::string& sCaption) {
+    return sCaption + " failed." + kCrLf + "Contact your Brevane support centre" + kCrLf +
+           "with the detailed error information below:";
+}
+
+bool QuickCommand(const Ref<host::DataServices>& oDataServices, const std::string& sMethod, const std::string& sRequest,
+                  std::string& sResponse, int32_t /*lUnused*/, const std::string& sCaption) {
+    bool result = false;
+    Ref<host::DataServiceCall> call;
+    std::optional<std::string> rejection;
+    Trapped(Trap{.procedure = "QuickCommand", .zeroNumber = true}, [&] {
+        call = oDataServices->NewDataServiceCall();
+        call->Component(kDiagramServiceComponent);
+        call->Method(sMethod);
+        call->Request(sRequest);
+        call->Mode(0);
+        try {
+            call->Execute(0);
+        } catch (...) {
+            rejection = CurrentFailure().Description();
+            return;
+        }
+        sResponse = call->Response();
+        result = true;
+    });
+    if (rejection) {
+        // Not trapped here: a failing error display is the caller's to report.
+        auto display = host::CreateObject<host::ErrorDisplay>(host::kErrorDisplayClass);
+        display->Show(*rejection, ServerFailureHeading(sCaption), Variant(), 0);
+        return false;
+    }
+    return result;
+}
+
+void ShowServiceError(const std::string& sMessage, int64_t hwndOwner) {
+    IgnoringFailures([&] {
+        auto display = host::CreateObject<host::ErrorDisplay>(host::kErrorDisplayClass);
+        display->Show(sMessage, std::string(), Variant(), hwndOwner);
+    });
+}
+
+Ref<host::DataServiceCall> NewStructuredCall(const Ref<host::DataServices>& oDataServices, const std::string& sMethod,
+                                             const std::string& sElement,
+                                             const std::vector<ServiceParameter>& parameters) {
+    auto call = oDataServices->NewDataServiceCall();
+    call->Component(kDiagramServiceComponent);
+    call->Method(sMethod);
+    call->Mode(0);
+    call->BeginRequest();
+    call->OpenElement(sElement);
+    for (const auto& p : parameters) call->AddParameter(p.name, p.value);
+    call->CloseElement(sElement);
+    return call;
+}
+
+std::string XmlAttributeText(const std::string& sValue) {
+    std::string out;
+    out.reserve(sValue.size());
+    for (const char c : sValue) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            // Line breaks and tabs would be normalised to blanks by a reader.
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20)
+                    Raise(err::InvalidProcedureCall, "DwgMgmtDataServices",
+                          "The value holds control character " + std::to_string(static_cast<int>(c)) +
+                              ", which XML cannot carry");
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace ru380labels

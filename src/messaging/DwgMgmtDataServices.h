@@ -1,0 +1,57 @@
+#pragma once
+// Data service requests to the diagram service of the data server, and how a failed request is
+// shown to the user.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "base/Variant.h"
+#include "host/DataServer.h"
+
+namespace ru380labels {
+
+inline constexpr const char* kDiagramServiceComponent = "DEREVOVIzez.Main";
+
+namespace diagram_method {
+inline constexpr const char* HideLabels = "DwgAppDiagram::HideLabels";
+inline constexpr const char* ListHiddenLabels = "DwgAppDiagram::ListHiddenLabels";
+inline constexpr const char* ShowLabels = "DwgAppDiagram::ShowLabels";
+inline constexpr const char* DiagramUnitSet = "DwgAppDiagram::DiagramUnitSet";
+inline constexpr const char* CopyLabelCase = "DwgAppDiagram::CopyLabelCase";
+inline constexpr const char* QueryFieldEnum = "DwgAppDiagram::QueryFieldEnum";
+}  // namespace diagram_method
+
+// The heading of the message shown when the server rejects a request made under the caption.
+std::string ServerFailureHeading(const std::string& sCaption);
+
+// Sends a request text to the diagram service. True when it was executed; the response then
+// holds the reply. A rejection by the server is shown in the error display under the caption
+// and not reported; a failure of the error display itself passes to the caller. Any other
+// failure is reported under "QuickCommand" with number 0. On false the response is unchanged.
+// lUnused is passed as 0 by every caller and not read.
+bool QuickCommand(const Ref<host::DataServices>& oDataServices, const std::string& sMethod, const std::string& sRequest,
+                  std::string& sResponse, int32_t lUnused, const std::string& sCaption);
+
+// Shows a message in the data services' error display, without heading, owned by the window.
+// Never fails.
+void ShowServiceError(const std::string& sMessage, int64_t hwndOwner);
+
+struct ServiceParameter {
+    std::string name;
+    Variant value;
+};
+
+// A call to the diagram service with a structured request, ready to execute: component, method,
+// mode 0, then the element with its parameters in the order given. Raises whatever fails; the
+// caller executes the call itself, since a rejection by the server is handled apart.
+Ref<host::DataServiceCall> NewStructuredCall(const Ref<host::DataServices>& oDataServices, const std::string& sMethod,
+                                             const std::string& sElement,
+                                             const std::vector<ServiceParameter>& parameters);
+
+// A value written as the text of an XML attribute: the characters that would end or break the
+// value are escaped, so a request written as text stays well-formed. Raises for a control
+// character other than tab and line breaks, which XML cannot carry at all.
+std::string XmlAttributeText(const std::string& sValue);
+
+}  // namespace ru380labels
