@@ -1,6 +1,7 @@
 #include "messaging/DwgMgmtDataServices.h"
 
 #include <optional>
+#include <sstream>
 
 #include "base/Text.h"
 #include "commands/ErrorReporting.h"
@@ -87,6 +88,29 @@ std::string XmlAttributeText(const std::string& sValue) {
         }
     }
     return out;
+}
+
+void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply) {
+    constexpr const char* kSource = "DwgMgmtDataServices";
+    const unsigned flags = pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype;
+    const auto result = doc.load_buffer(sReply.data(), sReply.size(), flags, pugi::encoding_utf8);
+    if (!result)
+        Raise(err::InvalidProcedureCall, kSource,
+              std::string("The server's reply is not well-formed XML: ") + result.description() + " at offset " +
+                  std::to_string(result.offset));
+    int elements = 0;
+    for (const auto& n : doc.children()) {
+        if (n.type() == pugi::node_doctype)
+            Raise(err::InvalidProcedureCall, kSource, "The server's reply may not declare a document type");
+        if (n.type() == pugi::node_element) ++elements;
+    }
+    if (elements != 1) Raise(err::InvalidProcedureCall, kSource, "The server's reply must be one element");
+}
+
+std::string SerialiseRequest(const pugi::xml_document& doc) {
+    std::ostringstream os;
+    doc.save(os, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return os.str();
 }
 
 }  // namespace ru380labels

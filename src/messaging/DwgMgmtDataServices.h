@@ -2,6 +2,7 @@
 // Data service requests to the diagram service of the data server, and how a failed request is
 // shown to the user.
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,13 @@ Ref<host::DataServiceCall> NewStructuredCall(const Ref<host::DataServices>& oDat
 // value are escaped, so a request written as text stays well-formed. Raises for a control
 // character other than tab and line breaks, which XML cannot carry at all.
 std::string XmlAttributeText(const std::string& sValue);
+
+// Reads a server's reply into the document. Escapes and character references are read; a document
+// type declaration is refused, so no entity can be declared or expanded. Raises, with the place
+// of the fault, for a reply that is no well-formed XML or has no single document element.
+void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply);
+
+// A request document as text: no XML declaration, no indentation, values escaped by the DOM.
+std::string SerialiseRequest(const pugi::xml_document& doc);
 
 }  // namespace ru380labels

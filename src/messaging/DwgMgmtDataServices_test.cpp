@@ -182,6 +182,50 @@ TEST(XmlAttributeText, RefusesCharactersXmlCannotCarry) {
     }
 }
 
+// A request built as a DOM reads back unchanged, whatever its values hold.
+TEST(SerialiseRequest, WritesNoDeclarationAndEscapesEveryValue) {
+    pugi::xml_document request;
+    auto root = request.append_child("HideLabels");
+    root.append_attribute("DocumentId").set_value("D1");
+    for (const auto& value : kAwkwardValues)
+        root.append_child("Label").append_attribute("ServerReference").set_value(value.c_str());
+    const std::string text = SerialiseRequest(request);
+    EXPECT_EQ(text.rfind("<HideLabels DocumentId=\"D1\">", 0), 0u) << text;
+    pugi::xml_document back;
+    LoadServiceReply(back, text);
+    std::vector<std::string> values;
+    for (const auto& e : back.document_element().children())
+        values.emplace_back(e.attribute("ServerReference").value());
+    EXPECT_EQ(values, kAwkwardValues);
+}
+
+TEST(LoadServiceReply, RefusesWhatIsNoSingleWellFormedElement) {
+    struct Case {
+        const char* reply;
+        const char* says;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"", "not well-formed XML"},
+             {"   ", "not well-formed XML"},
+             {"Access denied", "not well-formed XML"},
+             {"<Options><Option>A</Options>", "not well-formed XML"},
+             {"<a/><b/>", "must be one element"},
+             {"<!DOCTYPE r [<!ENTITY big \"xxxxxxxx\">]><r>&big;</r>", "may not declare a document type"},
+         }) {
+        pugi::xml_document doc;
+        try {
+            LoadServiceReply(doc, c.reply);
+            ADD_FAILURE() << "accepted: " << c.reply;
+        } catch (const Failure& f) {
+            EXPECT_NE(f.Description().find(c.says), std::string::npos) << c.reply << ": " << f.Description();
+        }
+    }
+    pugi::xml_document doc;
+    LoadServiceReply(doc, "<Options><Option>A &amp; B</Option><Option>&#169;</Option></Options>");
+    EXPECT_STREQ(doc.document_element().first_child().text().get(), "A & B");
+    EXPECT_STREQ(doc.document_element().last_child().text().get(), "\u00a9");
+}
+
 // A structured request reaches the server with its parameters in order and intact, whatever they hold.
 TEST_F(QuickCommandTest, StructuredCallCarriesAwkwardValuesIntact) {
     auto record = host.RecordOf(label);
