@@ -165,6 +165,7 @@ struct ReadNumber {
     bool grouping = false;
     bool exponent = false;
     int decimals = 0;
+    int paddedDigits = 0;  // digits before the point when the text pads them with zeros
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -198,6 +199,8 @@ ReadNumber ParseNumber(const std::string& whole, const std::string& part) {
         }
     }
     if (groups > 0 && groupLen != 3) Unreadable(whole, "the thousands are not grouped by three");
+    const size_t firstDigit = clean.empty() || clean[0] != '-' ? 0 : 1;
+    if (intDigits > 1 && clean[firstDigit] == '0') r.paddedDigits = static_cast<int>(intDigits);
     if (i < t.size() && t[i] == '.') {
         clean += t[i++];
         for (; i < t.size() && IsDigit(t[i]); ++i, ++r.decimals) clean += t[i];
@@ -220,7 +223,8 @@ ReadNumber ParseNumber(const std::string& whole, const std::string& part) {
 
 std::string ShownFormat(const ReadNumber& r, bool descriptive) {
     if (r.undefined || r.exponent) return descriptive ? "*" : "";
-    std::string f = r.grouping ? "#,##0" : "0";
+    const std::string zeros(static_cast<size_t>(r.paddedDigits > 1 ? r.paddedDigits : 1), '0');
+    std::string f = r.grouping ? "#,##" + zeros : zeros;
     if (r.decimals > 0) f += "." + std::string(static_cast<size_t>(r.decimals), '0');
     return descriptive ? f + "*" : f;
 }
