@@ -1,7 +1,12 @@
 #include "labelhost/Scenario.h"
 
 #include "base/Text.h"
+#include "fields/LabelUtilities.h"
+#include "fields/Labels.h"
+#include "fields/MKXFields.h"
+#include "host/Platform.h"
 #include "reference_host/Journal.h"
+#include "reference_host/SmartTextLibrary.h"
 
 namespace ru380labels::labelhost {
 
@@ -146,12 +151,16 @@ void ScenarioRunner::Release(const std::string& alias) {
 void ScenarioRunner::PrintLabels(const Ref<reference::RefDocument>& document) {
     Flush();
     for (const auto& tb : host_.FieldTextBoxes(document)) {
-        const std::string line = tb->name + " = \"" + tb->text + "\"";
+        const auto label = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(tb->parent.lock()));
+        const bool hidden = label && host_.IsHidden(label);
+        const std::string line = tb->name + " = \"" + tb->text + "\"" + (hidden ? "  (hidden)" : "");
         if (json_) {
             nlohmann::ordered_json j;
+            j["step"] = step_;
             j["kind"] = "Label";
             j["textBox"] = tb->name;
             j["text"] = tb->text;
+            j["hidden"] = hidden;
             out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         } else {
             out_ << "    " << line << "\n";
@@ -329,13 +338,59 @@ void ScenarioRunner::Step(const JsonNode& step, size_t index) {
         host_.server->settings[name] = value;
         return;
     }
+    if (step.Has("refreshLabels")) {
+        // What the editor does after the display options changed: the labels of a document are rewritten.
+        step.OnlyKeys({"refreshLabels"});
+        const auto name = step["refreshLabels"].Str();
+        auto doc = host_.app->FindDocument(name);
+        if (!doc) step["refreshLabels"].Fail("the name of a document (\"" + name + "\" is none)");
+        heading("refresh the labels of " + name + " with the display options of the data server");
+        auto options = reference::DisplayOptionsFromSettings(*host_.server);
+        RefreshLabels(host_.server, doc, options);
+        return;
+    }
+    if (step.Has("changeField")) {
+        // One field edited through the smart-text library and sent as a one-change batch, as the
+        // field dialog does on OK.
+        step.OnlyKeys({"changeField", "value"});
+        auto textBox = TryCastRef<reference::RefTextBox>(ObjectNamed(step["changeField"]));
+        if (!textBox) step["changeField"].Fail("the name of a field or units-field text box");
+        std::string id;
+        bool units = IsUnitsField(textBox, id);
+        if (!units && !IsField(textBox, id)) step["changeField"].Fail("the name of a field or units-field text box");
+        auto symbol = TryCastRef<reference::RefDrawingObject>(textBox->Symbol());
+        auto record = symbol ? host_.server->objectMap->Find(symbol.Identity()) : Ref<IObject>();
+        if (!record) step["changeField"].Fail("a text box of a label that has a record");
+        heading("change " + textBox->name + " and transmit it");
+        if (units) {
+            auto field = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
+            if (!field->Attach(textBox)) step["changeField"].Fail("a units field the library can attach to");
+            field->Units(step["value"].Str());
+        } else {
+            auto field = host::CreateObject<host::SmartTextField>(host::kSmartTextFieldClass);
+            if (!field->Attach(textBox)) step["changeField"].Fail("a field the library can attach to");
+            field->Value(step["value"].Value(field->DataType()));
+        }
+        TransmitChange(host_.app, host_.server, record, units, id);
+        return;
+    }
     if (step.Has("print")) {
         step.OnlyKeys({"print", "name", "document"});
         const auto what = step["print"].Str();
         if (what == "setting") {
             const auto name = step["name"].Str();
             const auto it = host_.server->settings.find(name);
-            Note("    setting " + name + " = " + (it == host_.server->settings.end() ? "(never set)" : Describe(it->second)));
+            const std::string value = it == host_.server->settings.end() ? "(never set)" : Describe(it->second);
+            if (json_) {
+                nlohmann::ordered_json j;
+                j["step"] = step_;
+                j["kind"] = "Setting";
+                j["name"] = name;
+                j["value"] = value;
+                out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+            } else {
+                heading("setting " + name + " = " + value);
+            }
         } else if (what == "labels") {
             Ref<reference::RefDocument> doc = host_.app->activeDocument;
             if (step.Has("document")) {
@@ -351,7 +406,7 @@ void ScenarioRunner::Step(const JsonNode& step, size_t index) {
         return;
     }
     step.Fail("a step: one of start, create, event, mouse, close, release, answer, select, activate, cursor, "
-              "locale, setting, print");
+              "locale, setting, refreshLabels, changeField, print");
 }
 
 }  // namespace ru380labels::labelhost

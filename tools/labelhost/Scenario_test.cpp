@@ -42,7 +42,7 @@ TEST_F(ScenarioTest, SwitchesScenarioEndToEnd) {
         runner.RunFile(std::string(RU380_SOURCE_DIR) + "/samples/scenarios/switches.json");
     }
     const std::string t = out.str();
-    EXPECT_NE(t.find("setting Label_CreateThisDocumentOnly = (never set)"), std::string::npos) << t;
+    EXPECT_NE(t.find("[1] setting Label_CreateThisDocumentOnly = (never set)"), std::string::npos) << t;
     EXPECT_NE(t.find("SetSetting: name=Label_CreateThisDocumentOnly, value=True"), std::string::npos);
     EXPECT_NE(t.find("SetSetting: name=Label_CreateThisDocumentOnly, value=False"), std::string::npos);
     EXPECT_NE(t.find("(the editor raises Terminate and releases tdo)"), std::string::npos);

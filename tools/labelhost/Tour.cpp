@@ -39,6 +39,22 @@ const Section kSections[] = {
         {"start": "RU380Labels.MarkUp", "as": "odd"},
         {"print": "setting", "name": "Edit_MarkUp"}
     ]})"},
+    {"Label refresh: the texts of a document's labels before and after the display options change",
+     R"({"steps": [
+        {"print": "labels"},
+        {"setting": "Label_DisplayUndefinedValue", "value": false},
+        {"setting": "Label_DisplaySecureValues", "value": true},
+        {"setting": "Label_DisplayLockedFlag", "value": true},
+        {"setting": "Label_DisplayDerivedFlag", "value": true},
+        {"refreshLabels": "PID-C01V04"},
+        {"print": "labels"}
+    ]})"},
+    {"A field change committed in a one-change batch on the active document",
+     R"({"steps": [
+        {"print": "labels"},
+        {"changeField": "H1007 tag.AREA", "value": 55.25},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
