@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "commands/ToggleCommands.h"
+#include "labelcommands/frmLabelDisplayDialog.h"
 
 namespace ru380labels {
 
@@ -48,6 +49,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
     static const std::vector<std::pair<std::string, FormFactory>> registered = {
         {"ThisDocumentOnly", Make<frmLabelThisDocOnly>()},
         {"MarkUp", Make<frmMarkUp>()},
+        {"Options", Make<frmLabelDisplayDialog>()},
     };
     return registered;
 }
