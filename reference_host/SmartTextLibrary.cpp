@@ -38,6 +38,7 @@ public:
 
     struct Pending {
         std::weak_ptr<RefFieldRecord> record;
+        std::weak_ptr<const void> writer;  // the field object that made the edit
         FieldState base;  // the stored state when the edit began
         UnitsFieldState unitsBase;
     };
@@ -80,15 +81,18 @@ public:
         const auto it = pending.find(record.get());
         if (it != pending.end()) {
             const bool sameRecord = it->second.record.lock() == record.shared();
-            if (sameRecord && SameStored(*record, it->second.base, it->second.unitsBase) && EditDiffers(*record))
+            if (sameRecord && !it->second.writer.expired() &&
+                SameStored(*record, it->second.base, it->second.unitsBase) && EditDiffers(*record))
                 return;
             pending.erase(it);
         }
-        record->BeginEdit();
+        // Copying only when the states differ keeps a refresh free of allocations.
+        if (EditDiffers(*record)) record->BeginEdit();
     }
 
-    void MarkWritten(const Ref<RefFieldRecord>& record) {
+    void MarkWritten(const Ref<RefFieldRecord>& record, const std::shared_ptr<const void>& writer) {
         auto& entry = pending[record.get()];
+        entry.writer = writer;
         if (entry.record.lock() == record.shared()) return;
         entry.record = record.shared();
         entry.base = record->stored;
@@ -211,7 +215,7 @@ FieldState& RefSmartTextField::Edited(const char* member) {
 }
 
 void RefSmartTextField::Wrote(const char* member, const std::string& value) {
-    library_->MarkWritten(record_);
+    library_->MarkWritten(record_, alive_);
     TheJournal().Add("SmartText.Set", {{"field", record_->Describe()}, {"member", member}, {"value", value}});
 }
 
@@ -349,7 +353,7 @@ std::string RefSmartTextUnitsField::Units() {
 void RefSmartTextUnitsField::Units(const std::string& value) {
     FaultPoint("SmartTextUnitsField.Units");
     Edited("Units").units = value;
-    library_->MarkWritten(record_);
+    library_->MarkWritten(record_, alive_);
     TheJournal().Add("SmartText.Set", {{"field", record_->Describe()}, {"member", "Units"}, {"value", value}});
 }
 

@@ -4,12 +4,15 @@
 //
 // Edits. Getters read the record's `edited` state and setters write it; a batch holding the
 // record carries `edited` into `stored` on commit. Attaching begins an edit (edited := stored)
-// unless an edit made through this library is pending on the record: one written by a setter
-// since the edit began, while `stored` has stayed as it was then. So an edit made, then the field
-// detached, survives until it is transmitted, and any other field object bound to the same text
-// box meanwhile sees it; but once the stored state moves on (the edit was committed, or the
-// server changed the record) the next attach starts afresh from the stored state, so an edit
-// that was never transmitted cannot leak into later reads or batches.
+// unless an edit made through this library is pending on the record: one written by a setter of
+// a field object that still exists, while `stored` has stayed as it was when the edit began. So
+// an edit survives its field being detached until it is transmitted, and any other field object
+// bound to the same text box meanwhile sees it and does not undo it. Once the stored state moves
+// on (the edit was committed, or the server changed the record) or the object that made the edit
+// is gone (a dialog unloaded after a transmission that failed), the next attach starts afresh
+// from the stored state, so an edit that was never transmitted cannot leak into later reads or
+// into a later batch of the label. The server keeps `edited` equal to `stored` itself, so
+// starting afresh copies only when the two differ.
 //
 // What a value field shows (Refresh):
 //
@@ -105,6 +108,7 @@ public:
 
 private:
     std::shared_ptr<SmartTextLibraryState> library_;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);  // expires with the object
     Ref<RefTextBox> textBox_;
     Ref<RefFieldRecord> record_;
 
@@ -132,6 +136,7 @@ public:
 
 private:
     std::shared_ptr<SmartTextLibraryState> library_;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);  // expires with the object
     Ref<RefTextBox> textBox_;
     Ref<RefFieldRecord> record_;
 

@@ -104,6 +104,16 @@ TEST_F(SmartTextLibraryTest, PendingEditSurvivesDetachButNotAStoredStateThatMove
     Transmit(false, "P");
     EXPECT_TRUE(VarEqual(Field()->stored.values["1"], 30.0));
 
+    // An edit whose field object is gone without transmitting it is dropped too.
+    {
+        auto abandoned = NewField();
+        ASSERT_TRUE(abandoned->Attach(fieldBox));
+        abandoned->Value(77.0);
+    }
+    ASSERT_TRUE(reader->Attach(fieldBox));
+    EXPECT_TRUE(VarEqual(reader->Value(), 30.0));
+    EXPECT_TRUE(VarEqual(Field()->edited.values["1"], 30.0));
+
     // Without an edit of ours, attaching always starts from the stored state.
     Field()->edited.values["1"] = 55.0;
     ASSERT_TRUE(reader->Attach(fieldBox));

@@ -7,11 +7,7 @@ namespace ru380labels {
 namespace {
 constexpr const char* kSmartText = "_SmartText";
 
-bool ItemFilterIs(const Ref<host::AttributeSet>& set, const char* filter) {
-    bool answer = false;
-    IgnoringFailures([&] { answer = CStr(set->Item("ItemFilter")->Value()) == filter; });
-    return answer;
-}
+bool ItemFilterIs(const Ref<host::AttributeSet>& set, const char* filter) { return SmartTextItemFilter(set) == filter; }
 
 bool IsKind(const Ref<host::DrawingObject>& textBox, std::string& id, bool (*isSet)(const Ref<host::AttributeSet>&)) {
     id.clear();
@@ -32,6 +28,15 @@ Ref<host::AttributeSet> SmartTextAttributeSet(const Ref<host::DrawingObject>& ob
         if (object->IsAttributeSetPresent(kSmartText)) result = object->AttributeSets()->Item(kSmartText);
     });
     return result;
+}
+
+std::string SmartTextItemFilter(const Ref<host::AttributeSet>& set) {
+    std::string filter;
+    IgnoringFailures([&] {
+        const Variant value = set->Item("ItemFilter")->Value();
+        filter = value.Type() == VarType::String ? value.AsString() : CStr(value);
+    });
+    return filter;
 }
 
 bool IsFieldAttributeSet(const Ref<host::AttributeSet>& set) { return ItemFilterIs(set, "Field"); }
