@@ -55,6 +55,15 @@ const Section kSections[] = {
         {"changeField": "H1007 tag.AREA", "value": 55.25},
         {"print": "labels"}
     ]})"},
+    {"Options: hiding the held flag and undefined values on screen rewrites the label texts", R"({"steps": [
+        {"print": "labels"},
+        {"start": "RU380Labels.Options", "as": "options"},
+        {"answer": "frmLabelDisplayDialog", "action": "clear", "control": "chkHoldFlag"},
+        {"answer": "frmLabelDisplayDialog", "action": "clear", "control": "chkUndefined"},
+        {"answer": "frmLabelDisplayDialog", "action": "press", "control": "cmdOK"},
+        {"event": "Activate", "command": "options"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
