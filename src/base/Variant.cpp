@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cctype>
 
 #include "base/Text.h"
@@ -152,17 +153,18 @@ std::string FormatDouble(double d) {
     if (d == 0) return "0";
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15G", d);
-    std::string s = buf;
-    // %G keeps trailing zeros out of fixed notation but may leave "E+05"; write the exponent plainly.
-    const auto e = s.find('E');
-    if (e != std::string::npos) {
-        std::string mant = s.substr(0, e), ex = s.substr(e + 1);
-        const char sign = ex[0];
-        ex = ex.substr(1);
-        while (ex.size() > 1 && ex[0] == '0') ex.erase(0, 1);
-        s = mant + "E" + (sign == '-' ? "-" : "+") + ex;
-    }
-    return s;
+    // %G leaves no trailing zeros but writes the exponent with a padded width ("1E+05"): drop the padding.
+    std::string out;
+    const char* e = std::strchr(buf, 'E');
+    if (!e) return buf;
+    out.assign(buf, static_cast<size_t>(e - buf));
+    out += 'E';
+    const char* p = e + 1;
+    out += (*p == '-') ? '-' : '+';
+    if (*p == '-' || *p == '+') ++p;
+    while (*p == '0' && p[1] != '\0') ++p;
+    out += p;
+    return out;
 }
 
 Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
@@ -182,7 +184,7 @@ std::string FormatDate(Date d) {
     int64_t y;
     unsigned m, dd;
     CivilFromDays(days + kSerialEpoch, y, m, dd);
-    char buf[48];
+    char buf[96];
     if (secs == 0)
         std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, dd);
     else
@@ -232,12 +234,21 @@ bool TryParseDate(const std::string& text, Date& out) {
     return true;
 }
 
+namespace {
+std::string Enclosed(char mark, const std::string& text) {
+    std::string r(1, mark);
+    r.append(text);
+    r.push_back(mark);
+    return r;
+}
+}  // namespace
+
 std::string Describe(const Variant& v) {
     switch (v.Type()) {
     case VarType::Empty: return "Empty";
     case VarType::Null: return "Null";
-    case VarType::String: return "\"" + v.AsString() + "\"";
-    case VarType::Date: return "#" + FormatDate(v.AsDate()) + "#";
+    case VarType::String: return Enclosed('"', v.AsString());
+    case VarType::Date: return Enclosed('#', FormatDate(v.AsDate()));
     case VarType::Object: return v.AsObject().IsNothing() ? "Nothing" : "<object>";
     default: return CStr(v);
     }
