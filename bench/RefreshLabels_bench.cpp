@@ -79,6 +79,22 @@ void BM_RefreshLabels(benchmark::State& state) {
     PerTextBox(state, sheet.fields.size() + sheet.units.size());
 }
 
+// The same walk written directly against the reference objects: every symbol of the sheet, every
+// text box in it, recognised as the refresh does (value field first, reading the item filter and
+// the identifier; then units field), then the same attach, refresh and detach calls. What
+// RefreshLabels costs beyond this is reaching the same objects through the host interfaces.
+bool DirectIs(const RefTextBox& textBox, const char* filter, std::string& id) {
+    id.clear();
+    const auto set = textBox.attributeSets.find("_SmartText");
+    if (set == textBox.attributeSets.end()) return false;
+    const auto& values = set->second->values;
+    const auto itemFilter = values.find("ItemFilter");
+    if (itemFilter == values.end() || CStr(itemFilter->second) != filter) return false;
+    const auto idValue = values.find("Id");
+    if (idValue != values.end()) id = CStr(idValue->second);
+    return true;
+}
+
 void BM_DirectLoop(benchmark::State& state) {
     auto& sheet = SheetOf(static_cast<int>(state.range(0)));
     auto options = Options();
@@ -86,14 +102,25 @@ void BM_DirectLoop(benchmark::State& state) {
     auto field = host::CreateObject<host::SmartTextField>(host::kSmartTextFieldClass);
     auto units = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
     auto formatter = host::CreateObject<host::ValueFormatter>(host::kValueFormatterClass);
+    const auto& objects = sheet.document->sheets[0]->objects->items;
+    std::string id;
     for (auto _ : state) {
-        for (size_t i = 0; i < sheet.fields.size(); ++i) {
-            field->Attach(sheet.fields[i]);
-            field->Refresh(options, formatter);
-            field->Detach();
-            units->Attach(sheet.units[i]);
-            units->Refresh();
-            units->Detach();
+        for (const auto& object : objects) {
+            const auto* symbol = dynamic_cast<const RefSymbol*>(object.get());
+            if (!symbol) continue;
+            for (const auto& child : symbol->Children()) {
+                auto textBox = TryCastRef<RefTextBox>(child);
+                if (!textBox) continue;
+                if (DirectIs(*textBox, "Field", id)) {
+                    field->Attach(textBox);
+                    field->Refresh(options, formatter);
+                    field->Detach();
+                } else if (DirectIs(*textBox, "UnitsField", id)) {
+                    units->Attach(textBox);
+                    units->Refresh();
+                    units->Detach();
+                }
+            }
         }
     }
     PerTextBox(state, sheet.fields.size() + sheet.units.size());

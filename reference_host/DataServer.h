@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/DataServer.h"
@@ -105,7 +106,7 @@ public:
     bool changing = false;
     std::string templateName, attachedTo;
     std::set<std::string> hiddenOn;  // ids of the documents the label is hidden on
-    std::map<std::string, Ref<RefFieldRecord>> fields, unitsFields;
+    SmallMap<Ref<RefFieldRecord>> fields, unitsFields;
     std::weak_ptr<RefDocumentRecord> documentRecord;
 
     // The case the label shows: its own, else its document's default.
@@ -117,7 +118,7 @@ public:
     Ref<IObject> Item(const Ref<IObject>& object) override;
     void Add(const Ref<IObject>& object, const Ref<IObject>& record);
     Ref<IObject> Find(const void* identity) const;
-    std::map<const void*, Ref<IObject>> records;
+    std::unordered_map<const void*, Ref<IObject>> records;
 };
 
 class RefEventHandling : public host::EventHandling {

@@ -9,33 +9,43 @@
 namespace ru380labels::reference {
 
 namespace {
+// Attributes and attribute-set collections are made once and read their owner live. The weak
+// reference only tells whether the owner is still there: everything runs on one thread, so the
+// plain pointer is good while it is.
 class RefAttribute : public host::Attribute {
 public:
-    explicit RefAttribute(Variant v) : value_(std::move(v)) {}
+    RefAttribute(const std::shared_ptr<RefAttributeSet>& set, std::string name)
+        : alive_(set), set_(set.get()), name_(std::move(name)) {}
     Variant Value() override {
         FaultPoint("Attribute.Value");
-        return value_;
+        if (!alive_.expired()) {
+            const auto it = set_->values.find(name_);
+            if (it != set_->values.end()) return it->second;
+        }
+        Raise(err::SubscriptOutOfRange, "Attribute");
     }
 
 private:
-    Variant value_;
+    std::weak_ptr<RefAttributeSet> alive_;
+    RefAttributeSet* set_;
+    std::string name_;
 };
 
 class RefAttributeSets : public host::AttributeSets {
 public:
-    explicit RefAttributeSets(std::weak_ptr<RefDrawingObject> owner) : owner_(std::move(owner)) {}
+    explicit RefAttributeSets(RefDrawingObject& owner) : alive_(owner.weak_from_this()), owner_(&owner) {}
     Ref<host::AttributeSet> Item(const std::string& name) override {
         FaultPoint("AttributeSets.Item");
-        const auto owner = owner_.lock();
-        if (owner) {
-            const auto it = owner->attributeSets.find(name);
-            if (it != owner->attributeSets.end()) return it->second;
+        if (!alive_.expired()) {
+            const auto it = owner_->attributeSets.find(name);
+            if (it != owner_->attributeSets.end()) return it->second;
         }
         Raise(err::SubscriptOutOfRange, "AttributeSets");
     }
 
 private:
-    std::weak_ptr<RefDrawingObject> owner_;
+    std::weak_ptr<RefDrawingObject> alive_;
+    RefDrawingObject* owner_;
 };
 
 class RefGeometry : public host::Geometry {
@@ -61,9 +71,13 @@ Ref<T> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) 
 
 Ref<host::Attribute> RefAttributeSet::Item(const std::string& name) {
     FaultPoint("AttributeSet.Item");
-    const auto it = values.find(name);
-    if (it == values.end()) Raise(err::SubscriptOutOfRange, "AttributeSet");
-    return MakeRef<RefAttribute>(it->second);
+    // Attributes are never removed, so one made stays good.
+    const auto made = attributes_.find(name);
+    if (made != attributes_.end()) return made->second;
+    if (values.find(name) == values.end()) Raise(err::SubscriptOutOfRange, "AttributeSet");
+    auto attribute = Ref<host::Attribute>(MakeRef<RefAttribute>(shared_from_this(), name));
+    attributes_.emplace(name, attribute);
+    return attribute;
 }
 
 int32_t RefDrawingObject::Type() {
@@ -83,7 +97,8 @@ Ref<host::DrawingObjects> RefDrawingObject::DrawingObjects() {
 
 Ref<host::AttributeSets> RefDrawingObject::AttributeSets() {
     FaultPoint("DrawingObject.AttributeSets");
-    return MakeRef<RefAttributeSets>(weak_from_this());
+    if (sets_.IsNothing()) sets_ = MakeRef<RefAttributeSets>(*this);
+    return sets_;
 }
 
 bool RefDrawingObject::IsAttributeSetPresent(const std::string& setName) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/DrawingEngine.h"
+#include "reference_host/SmallMap.h"
 
 namespace ru380labels::reference {
 
@@ -14,10 +15,14 @@ class RefDocument;
 class RefSymbol;
 
 // One attribute set: named values, as the engine keeps them on a drawing object.
-class RefAttributeSet : public host::AttributeSet {
+class RefAttributeSet : public host::AttributeSet, public std::enable_shared_from_this<RefAttributeSet> {
 public:
     Ref<host::Attribute> Item(const std::string& name) override;
-    std::map<std::string, Variant> values;
+    SmallMap<Variant> values;
+
+private:
+    // One attribute object per name, made at its first reading; it reads the value live.
+    SmallMap<Ref<host::Attribute>> attributes_;
 };
 
 // Behaviour shared by all drawing objects: type, parent, attribute sets.
@@ -32,7 +37,7 @@ public:
     Ref<IObject> Document() override;
 
     std::string name;  // how scenarios and transcripts name the object
-    std::map<std::string, Ref<RefAttributeSet>> attributeSets;
+    SmallMap<Ref<RefAttributeSet>> attributeSets;
     std::weak_ptr<RefDrawingObject> parent;
     std::weak_ptr<RefDocument> document;
 
@@ -40,6 +45,7 @@ public:
 
 private:
     int32_t type_;
+    Ref<host::AttributeSets> sets_;  // the collection object, made at its first reading
 };
 
 // A rectangle in model coordinates, for hit tests and fences.

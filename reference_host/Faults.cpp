@@ -15,22 +15,16 @@ void FaultPlan::Disarm() {
     calls_ = 0;
 }
 
-void FaultPlan::Point(const char* member) {
-    ++calls_;
-    if (failAt_ == 0 || calls_ != failAt_) return;
+void FaultPlan::Fail(const char* member) {
     reached_ = true;
     reachedMember_ = member;
     if (failure_) throw *failure_;
-    throw Failure(-2147467259, member, std::string("Injected failure in ") + member, "reference.hlp", 1000 + static_cast<int32_t>(calls_ % 1000));
+    throw Failure(-2147467259, member, std::string("Injected failure in ") + member, "reference.hlp",
+                  1000 + static_cast<int32_t>(calls_ % 1000));
 }
 
 SweepResult Sweep(const std::function<void(uint64_t n)>& scenario, uint64_t maxRuns) {
     return Sweep([] {}, scenario, maxRuns);
-}
-
-FaultPlan& TheFaults() {
-    static FaultPlan plan;
-    return plan;
 }
 
 SweepResult Sweep(const std::function<void()>& setup, const std::function<void(uint64_t n)>& run,

@@ -16,13 +16,16 @@ public:
     void FailCall(uint64_t n, std::optional<Failure> failure = std::nullopt);
     void Disarm();
     // Counts a call of a member; raises when it is the planned one.
-    void Point(const char* member);
+    void Point(const char* member) {
+        if (++calls_ == failAt_) Fail(member);
+    }
 
     uint64_t Calls() const { return calls_; }
     bool Reached() const { return reached_; }
     const std::string& ReachedMember() const { return reachedMember_; }
 
 private:
+    [[noreturn]] void Fail(const char* member);
     uint64_t calls_ = 0;
     uint64_t failAt_ = 0;  // 0: disarmed
     bool reached_ = false;
@@ -30,9 +33,11 @@ private:
     std::optional<Failure> failure_;
 };
 
-FaultPlan& TheFaults();
+// One plan for the process; every fault point counts on it.
+inline FaultPlan theFaultPlan;
+inline FaultPlan& TheFaults() { return theFaultPlan; }
 
-inline void FaultPoint(const char* member) { TheFaults().Point(member); }
+inline void FaultPoint(const char* member) { theFaultPlan.Point(member); }
 
 struct SweepResult {
     uint64_t runs = 0;         // runs made, the last one without a fault

@@ -16,20 +16,16 @@ struct RefreshObjects {
     Ref<host::SmartTextUnitsField> units;
 };
 
-// Classifies the text box with one reading of its attribute set: the answers are those of
-// IsField and IsUnitsField (whose identifiers the refresh does not need), at half the calls.
 void RefreshTextBox(const Ref<host::DrawingObject>& object, RefreshObjects& objects,
                     host::LabelDisplayOptions& options, Ref<host::ValueFormatter>& formatter) {
-    const auto set = SmartTextAttributeSet(object);
-    if (set.IsNothing()) return;
-    const std::string filter = SmartTextItemFilter(set);
-    if (filter == "Field") {
+    std::string id;
+    if (IsField(object, id)) {
         if (objects.field.IsNothing())
             objects.field = host::CreateObject<host::SmartTextField>(host::kSmartTextFieldClass);
         objects.field->Attach(CastRef<host::TextBox>(object));
         objects.field->Refresh(options, formatter);
         objects.field->Detach();
-    } else if (filter == "UnitsField") {
+    } else if (IsUnitsField(object, id)) {
         if (objects.units.IsNothing())
             objects.units = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
         objects.units->Attach(CastRef<host::TextBox>(object));

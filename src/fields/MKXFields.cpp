@@ -5,7 +5,10 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSmartText = "_SmartText";
+// Made once: the names are asked for on every text box of every refresh.
+const std::string kSmartText = "_SmartText";
+const std::string kItemFilter = "ItemFilter";
+const std::string kId = "Id";
 
 bool ItemFilterIs(const Ref<host::AttributeSet>& set, const char* filter) { return SmartTextItemFilter(set) == filter; }
 
@@ -16,7 +19,7 @@ bool IsKind(const Ref<host::DrawingObject>& textBox, std::string& id, bool (*isS
         const auto set = SmartTextAttributeSet(textBox);
         answer = isSet(set);
         if (!answer) return;
-        id = CStr(set->Item("Id")->Value());
+        id = CStr(set->Item(kId)->Value());
     });
     return answer;
 }
@@ -33,7 +36,7 @@ Ref<host::AttributeSet> SmartTextAttributeSet(const Ref<host::DrawingObject>& ob
 std::string SmartTextItemFilter(const Ref<host::AttributeSet>& set) {
     std::string filter;
     IgnoringFailures([&] {
-        const Variant value = set->Item("ItemFilter")->Value();
+        const Variant value = set->Item(kItemFilter)->Value();
         filter = value.Type() == VarType::String ? value.AsString() : CStr(value);
     });
     return filter;
