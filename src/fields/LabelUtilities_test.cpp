@@ -62,6 +62,32 @@ TEST_F(RefreshLabelsTest, RewritesTheLabelsOfTheActiveSheetOnlyWithOneObjectOfEa
                                         "Repaint", "Repaint"}));
 }
 
+// A text box whose attribute sets cannot be asked for: IsField and then IsUnitsField each look
+// for the set, each lookup reports, and the walk goes on to the next label.
+class UnaskableTextBox : public RefPlainObject {
+public:
+    UnaskableTextBox() : RefPlainObject(host::kTypeTextBox) {}
+    bool IsAttributeSetPresent(const std::string&) override { Raise(err::NotSupported, "UnaskableTextBox"); }
+};
+
+TEST_F(RefreshLabelsTest, EachTextBoxIsAskedAsAFieldThenAsAUnitsField) {
+    auto label = host.AddLabel(world.sheet, "L0", "LBL-L0");
+    label->Add(MakeRef<UnaskableTextBox>());
+    const auto [p1, u1] = world.AddLabel("L1", 16.0);
+    p1->text = u1->text = "old";
+
+    Refresh();
+
+    const auto r = Reports();
+    ASSERT_EQ(r.size(), 2u);
+    for (const auto& report : r) {
+        EXPECT_EQ(report["procedure"], "CKXField::SmartTextAttributeSet");
+        EXPECT_EQ(report["number"], "438");
+    }
+    EXPECT_EQ(p1->text, "16.0");
+    EXPECT_EQ(u1->text, "bar");
+}
+
 TEST_F(RefreshLabelsTest, RestoresScreenUpdatingAndEventHandlingToWhatTheyWere) {
     world.AddLabel("L1", 1.0);
     for (bool screen : {true, false})
