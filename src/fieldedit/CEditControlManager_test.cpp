@@ -9,6 +9,7 @@
 #include "commands/ErrorReporting.h"
 #include "reference_host/Journal.h"
 #include "reference_host/ReferencePlatform.h"
+#include "reference_host/testing/HostTest.h"
 #include "ui/Form.h"
 
 namespace ru380labels {
@@ -61,28 +62,19 @@ Raised Catch(const std::function<void()>& f) {
     return {};
 }
 
-class EditControlManagerTest : public ::testing::Test {
+class EditControlManagerTest : public reference::HostTest {
 protected:
     void SetUp() override {
-        platform = std::make_shared<reference::ReferencePlatform>();
-        host::InstallPlatform(Ref<host::IPlatform>(platform));
-        reference::TheJournal().Clear();
-        UnloadErrorService();
         m.Initialize(&f.txtValue, &f.edtNewValue, &f.DTPicker, &f.cmbNewValue, &f.lstNewValue);
     }
-    void TearDown() override {
-        m.Terminate();
-        UnloadErrorService();
-        host::InstallPlatform(nullptr);
-    }
-    std::vector<reference::JournalEntry> Reports() { return reference::TheJournal().OfKind("ReportError"); }
+    void TearDown() override { m.Terminate(); }
     std::vector<std::string> ReportedProcedures() {
         std::vector<std::string> r;
         for (const auto& e : Reports()) r.push_back(e["procedure"]);
         return r;
     }
 
-    std::shared_ptr<reference::ReferencePlatform> platform;
+    reference::ReferencePlatform* platform = host.platform.get();
     ValueForm f;
     CEditControlManager m;
 };

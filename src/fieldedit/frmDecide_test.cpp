@@ -4,19 +4,14 @@
 
 #include "reference_host/Journal.h"
 #include "reference_host/ReferencePlatform.h"
+#include "reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {
 
-class FrmDecideTest : public ::testing::Test {
+class FrmDecideTest : public reference::HostTest {
 protected:
-    void SetUp() override {
-        platform = std::make_shared<reference::ReferencePlatform>();
-        host::InstallPlatform(Ref<host::IPlatform>(platform));
-        reference::TheJournal().Clear();
-    }
-    void TearDown() override { host::InstallPlatform(nullptr); }
-    std::shared_ptr<reference::ReferencePlatform> platform;
+    reference::ReferencePlatform* platform = host.platform.get();
 };
 
 TEST_F(FrmDecideTest, NeverShownReadsNotCancelled) {

@@ -5,6 +5,7 @@
 
 #include "reference_host/Journal.h"
 #include "reference_host/ReferencePlatform.h"
+#include "reference_host/testing/HostTest.h"
 #include "ui/CharSetUtils.h"
 
 namespace ru380labels::ui {
@@ -81,15 +82,9 @@ protected:
     void OnUnload() override { ++unloads; }
 };
 
-class FormTest : public ::testing::Test {
+class FormTest : public reference::HostTest {
 protected:
-    void SetUp() override {
-        platform = std::make_shared<reference::ReferencePlatform>();
-        host::InstallPlatform(Ref<host::IPlatform>(platform));
-        reference::TheJournal().Clear();
-    }
-    void TearDown() override { host::InstallPlatform(nullptr); }
-    std::shared_ptr<reference::ReferencePlatform> platform;
+    reference::ReferencePlatform* platform = host.platform.get();
 };
 
 TEST_F(FormTest, LoadsAtFirstTouchOnceAndAgainFromDesignAfterUnload) {
