@@ -21,6 +21,27 @@ int16_t DataTypeOf(const JsonNode& n) {
     n.Fail("a data type code: 1 enumeration, 3 integer, 5 real, 7 date, 8 string or 11 Boolean");
 }
 
+// A field's value must be one its data type can hold (or null, for no value).
+Variant FieldValue(const JsonNode& n, int16_t dataType) {
+    const Variant v = n.Value(dataType);
+    if (v.IsNull()) return v;
+    switch (dataType) {
+    case 3:
+        if (v.Type() != VarType::Long) n.Fail("a whole number from -2147483648 to 2147483647 (an integer field)");
+        return v;
+    case 5:
+        if (!v.IsNumeric()) n.Fail("a number (a real field)");
+        return Variant(CDbl(v));
+    case 7: return v;  // a text that is no date was refused already
+    case 11:
+        if (v.Type() != VarType::Boolean) n.Fail("true or false (a Boolean field)");
+        return v;
+    default:
+        if (v.Type() != VarType::String) n.Fail("a text (an enumeration or string field)");
+        return v;
+    }
+}
+
 FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
     n.OnlyKeys({"id", "name", "dataType", "value", "values", "format", "descriptive", "issued", "issuedDescriptive",
                 "options", "optionsType", "fixedOptions", "serverOptions", "secure", "locked", "derived",
@@ -31,9 +52,9 @@ FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
     f.name = n.Has("name") ? n["name"].Str() : f.id;
     f.dataType = n.Has("dataType") ? DataTypeOf(n["dataType"]) : int16_t{8};
     if (n.Has("values")) {
-        for (const auto& [caseId, v] : n["values"].Members()) f.values[caseId] = v.Value(f.dataType);
+        for (const auto& [caseId, v] : n["values"].Members()) f.values[caseId] = FieldValue(v, f.dataType);
     }
-    if (n.Has("value")) f.values[defaultCase] = n["value"].Value(f.dataType);
+    if (n.Has("value")) f.values[defaultCase] = FieldValue(n["value"], f.dataType);
     if (n.Has("format")) f.format = n["format"].Str();
     auto three = [&](const char* key, std::string& a, std::string& b, std::string& c) {
         if (!n.Has(key)) return;
@@ -44,7 +65,7 @@ FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
     };
     three("descriptive", f.descriptive1, f.descriptive2, f.descriptive3);
     three("issuedDescriptive", f.issued1, f.issued2, f.issued3);
-    if (n.Has("issued")) f.issuedValue = n["issued"].Value(f.dataType);
+    if (n.Has("issued")) f.issuedValue = FieldValue(n["issued"], f.dataType);
     else f.issuedValue = Variant(Null{});
     if (n.Has("options")) f.options = n["options"].CrLfList();
     if (n.Has("optionsType")) {

@@ -48,6 +48,12 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
             {"field": {"id": "F", "dataType": 4}}]}]}]}]})",
          "p.json: documents[0].sheets[0].labels[0].textBoxes[0].field.dataType: expected a data type code"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 3, "value": 99999999999}}]}]}]}]})",
+         "field.value: expected a whole number from -2147483648 to 2147483647 (an integer field)"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 11, "values": {"1": "yes"}}}]}]}]}]})",
+         "field.values.1: expected true or false (a Boolean field)"},
         {R"({"documents": [{"name": "D", "sheets": [], "colour": 1}]})",
          "p.json: documents[0].colour: expected one of the members"},
         {R"({"documents": [{"name": "D", "sheets": []}], "selection": ["ghost"]})",
