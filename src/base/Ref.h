@@ -1,8 +1,11 @@
 #pragma once
 // Object references with Nothing semantics: using a member of an empty reference raises 91.
+#include <cstddef>
 #include <memory>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/Failure.h"
 
@@ -47,6 +50,40 @@ private:
     std::shared_ptr<T> p_;
 };
 
+namespace detail {
+// dynamic_cast with a memory: for a given most-derived type (and a given subobject of the source
+// type within it) the cast always moves the pointer by the same amount, so after the first cast
+// of each kind a lookup by type identity replaces the walk over the class hierarchy.
+template <class To, class From>
+To* CachedDynamicCast(From* from) {
+    if (!from) return nullptr;
+    const void* complete = dynamic_cast<const void*>(from);
+    const std::type_info* type = &typeid(*from);
+    const std::ptrdiff_t fromOffset = reinterpret_cast<const char*>(from) - static_cast<const char*>(complete);
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t fromOffset;
+        std::ptrdiff_t toOffset;  // -1: the type lacks the interface
+    };
+    thread_local std::vector<Entry> cache;
+    for (const Entry& e : cache)
+        if (e.type == type && e.fromOffset == fromOffset)
+            return e.toOffset < 0 ? nullptr
+                                  : reinterpret_cast<To*>(const_cast<char*>(static_cast<const char*>(complete)) +
+                                                          e.toOffset);
+    To* to = dynamic_cast<To*>(from);
+    cache.push_back({type, fromOffset,
+                     to ? reinterpret_cast<const char*>(to) - static_cast<const char*>(complete) : std::ptrdiff_t{-1}});
+    return to;
+}
+
+template <class To, class From>
+std::shared_ptr<To> CachedPointerCast(const std::shared_ptr<From>& from) {
+    To* to = CachedDynamicCast<To>(from.get());
+    return to ? std::shared_ptr<To>(from, to) : std::shared_ptr<To>();
+}
+}  // namespace detail
+
 template <class T, class... Args>
 Ref<T> MakeRef(Args&&... args) {
     return Ref<T>(std::make_shared<T>(std::forward<Args>(args)...));
@@ -56,7 +93,7 @@ Ref<T> MakeRef(Args&&... args) {
 template <class To, class From>
 Ref<To> CastRef(const Ref<From>& from) {
     if (from.IsNothing()) return {};
-    auto p = std::dynamic_pointer_cast<To>(from.shared());
+    auto p = detail::CachedPointerCast<To>(from.shared());
     if (!p) Raise(err::TypeMismatch);
     return Ref<To>(std::move(p));
 }
@@ -64,7 +101,7 @@ Ref<To> CastRef(const Ref<From>& from) {
 // The interface when the object has it, Nothing otherwise; never raises.
 template <class To, class From>
 Ref<To> TryCastRef(const Ref<From>& from) {
-    return Ref<To>(std::dynamic_pointer_cast<To>(from.shared()));
+    return Ref<To>(detail::CachedPointerCast<To>(from.shared()));
 }
 
 }  // namespace ru380labels
