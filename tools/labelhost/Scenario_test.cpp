@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "reference_host/PlantFile.h"
@@ -49,6 +50,26 @@ TEST_F(ScenarioTest, SwitchesScenarioEndToEnd) {
     EXPECT_TRUE(host.server->settings.at("Edit_MarkUp") == Variant(true));
     EXPECT_TRUE(host.server->settings.at("Label_CreateThisDocumentOnly") == Variant(false));
     EXPECT_EQ(reference::TheJournal().OfKind("Done").size(), 4u);  // three runs and one close
+}
+
+// Every scenario shipped with the samples runs on the sample plant to its end, leaving no window open.
+TEST(SampleScenarios, EachRunsCleanly) {
+    size_t ran = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(RU380_SOURCE_DIR) + "/samples/scenarios")) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        reference::TheJournal().Clear();
+        reference::ReferenceHost host;
+        reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json");
+        std::ostringstream out;
+        ScenarioRunner runner(host, out, false);
+        EXPECT_NO_THROW(runner.RunFile(entry.path().string()));
+        runner.ReleaseAll();
+        EXPECT_TRUE(runner.Problems().empty()) << out.str();
+        EXPECT_TRUE(reference::TheJournal().OfKind("HostSawFailure").empty()) << out.str();
+        ++ran;
+    }
+    EXPECT_GE(ran, 3u);
 }
 
 TEST_F(ScenarioTest, JsonOutputIsOneObjectPerJournalEntry) {
