@@ -168,245 +168,270 @@ void ScenarioRunner::PrintLabels(const Ref<reference::RefDocument>& document) {
     }
 }
 
+void ScenarioRunner::Heading(const std::string& what) {
+    if (!json_) out_ << "[" << step_ << "] " << what << "\n";
+}
+
+// Each step is an object with one verb; the verb picks the handler.
+const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode&)>>& ScenarioRunner::Verbs() {
+    static const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode&)>> verbs = {
+        {"start", &ScenarioRunner::StartStep},
+        {"create", &ScenarioRunner::StartStep},
+        {"event", &ScenarioRunner::EventStep},
+        {"mouse", &ScenarioRunner::MouseStep},
+        {"close", &ScenarioRunner::CloseStep},
+        {"release", &ScenarioRunner::ReleaseStep},
+        {"answer", &ScenarioRunner::AnswerStep},
+        {"select", &ScenarioRunner::SelectStep},
+        {"activate", &ScenarioRunner::ActivateStep},
+        {"cursor", &ScenarioRunner::CursorStep},
+        {"locale", &ScenarioRunner::LocaleStep},
+        {"setting", &ScenarioRunner::SettingStep},
+        {"refreshLabels", &ScenarioRunner::RefreshLabelsStep},
+        {"changeField", &ScenarioRunner::ChangeFieldStep},
+        {"print", &ScenarioRunner::PrintStep},
+    };
+    return verbs;
+}
+
 void ScenarioRunner::Step(const JsonNode& step, size_t index) {
     Flush();
     step_ = index + 1;
-    auto heading = [&](const std::string& what) {
-        if (!json_) out_ << "[" << step_ << "] " << what << "\n";
-    };
+    for (const auto& [verb, handler] : Verbs())
+        if (step.Has(verb.c_str())) return (this->*handler)(step);
+    std::string verbs;
+    for (const auto& [verb, handler] : Verbs()) verbs += (verbs.empty() ? "" : ", ") + verb;
+    step.Fail("a step: one of " + verbs);
+}
 
-    if (step.Has("start") || step.Has("create")) {
-        step.OnlyKeys({"start", "create", "as"});
-        const char* key = step.Has("start") ? "start" : "create";
-        const auto progId = step[key].Str();
-        const auto alias = step.Has("as") ? step["as"].Str() : progId;
-        if (commands_.count(alias)) step["as"].Fail("a name not used by a live command (\"" + alias + "\" is)");
-        std::unique_ptr<Command> command;
-        try {
-            command = CreateCommand(progId);
-        } catch (const Failure& f) {
-            step[key].Fail("the program identifier of a command class (" + f.Description() + ")");
-        }
-        heading(std::string(key) + " " + progId + " as " + alias);
-        auto basic = host_.NewBasicCommand(progId);
-        Live& live = commands_[alias];
-        live.command = std::move(command);
-        live.basic = basic;
-        Ref<IObject> basicCmd = basic;
-        try {
-            live.command->Command_Initialize(basicCmd);
-        } catch (...) {
-            const Failure f = CurrentFailure();
-            TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Command_Initialize"},
-                                                {"number", std::to_string(f.Number())}, {"description", f.Description()}});
-            return;
-        }
-        if (std::string(key) == "start") {
-            auto control = basic->Control();
-            Raise("Initialize", alias, live, [&] { return control && control->RaiseInitialize(); });
-        }
+void ScenarioRunner::StartStep(const JsonNode& step) {
+    step.OnlyKeys({"start", "create", "as"});
+    const char* key = step.Has("start") ? "start" : "create";
+    const auto progId = step[key].Str();
+    const auto alias = step.Has("as") ? step["as"].Str() : progId;
+    if (commands_.count(alias)) step["as"].Fail("a name not used by a live command (\"" + alias + "\" is)");
+    std::unique_ptr<Command> command;
+    try {
+        command = CreateCommand(progId);
+    } catch (const Failure& f) {
+        step[key].Fail("the program identifier of a command class (" + f.Description() + ")");
+    }
+    Heading(std::string(key) + " " + progId + " as " + alias);
+    auto basic = host_.NewBasicCommand(progId);
+    Live& live = commands_[alias];
+    live.command = std::move(command);
+    live.basic = basic;
+    Ref<IObject> basicCmd = basic;
+    try {
+        live.command->Command_Initialize(basicCmd);
+    } catch (...) {
+        const Failure f = CurrentFailure();
+        TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Command_Initialize"},
+                                            {"number", std::to_string(f.Number())}, {"description", f.Description()}});
         return;
     }
-    if (step.Has("event")) {
-        step.OnlyKeys({"event", "command", "keyCode", "shift", "keyAscii", "count"});
-        const auto event = step["event"].Str();
-        if (!OneOf(event, kCommandEvents)) step["event"].Fail("a command-control event: " + ListOf(kCommandEvents));
-        const auto alias = step["command"].Str();
-        Live& live = LiveCommand(step, "command");
-        auto control = ControlOf(step, live);
-        const auto i16 = [&](const char* k) { return static_cast<int16_t>(step.Has(k) ? step[k].Int() : 0); };
-        heading(event + " on " + alias);
-        Raise(event, alias, live, [&] {
-            if (event == "Initialize") return control->RaiseInitialize();
-            if (event == "Activate") return control->RaiseActivate();
-            if (event == "Deactivate") return control->RaiseDeactivate();
-            if (event == "Terminate") return control->RaiseTerminate();
-            if (event == "KeyDown") return control->RaiseKeyDown(i16("keyCode"), i16("shift"));
-            if (event == "KeyPress") return control->RaiseKeyPress(i16("keyAscii"));
-            if (event == "KeyUp") return control->RaiseKeyUp(i16("keyCode"), i16("shift"));
-            bool more = false;
-            const bool handled = control->RaiseIdle(step.Has("count") ? step["count"].Int() : 0, more);
-            TheJournal().Add("Idle", {{"more", CStr(more)}});
+    if (std::string(key) == "start") {
+        auto control = basic->Control();
+        Raise("Initialize", alias, live, [&] { return control && control->RaiseInitialize(); });
+    }
+}
+
+void ScenarioRunner::EventStep(const JsonNode& step) {
+    step.OnlyKeys({"event", "command", "keyCode", "shift", "keyAscii", "count"});
+    const auto event = step["event"].Str();
+    if (!OneOf(event, kCommandEvents)) step["event"].Fail("a command-control event: " + ListOf(kCommandEvents));
+    const auto alias = step["command"].Str();
+    Live& live = LiveCommand(step, "command");
+    auto control = ControlOf(step, live);
+    const auto i16 = [&](const char* k) { return static_cast<int16_t>(step.Has(k) ? step[k].Int() : 0); };
+    Heading(event + " on " + alias);
+    Raise(event, alias, live, [&] {
+        if (event == "Initialize") return control->RaiseInitialize();
+        if (event == "Activate") return control->RaiseActivate();
+        if (event == "Deactivate") return control->RaiseDeactivate();
+        if (event == "Terminate") return control->RaiseTerminate();
+        if (event == "KeyDown") return control->RaiseKeyDown(i16("keyCode"), i16("shift"));
+        if (event == "KeyPress") return control->RaiseKeyPress(i16("keyAscii"));
+        if (event == "KeyUp") return control->RaiseKeyUp(i16("keyCode"), i16("shift"));
+        bool more = false;
+        const bool handled = control->RaiseIdle(step.Has("count") ? step["count"].Int() : 0, more);
+        TheJournal().Add("Idle", {{"more", CStr(more)}});
+        return handled;
+    });
+}
+
+void ScenarioRunner::MouseStep(const JsonNode& step) {
+    step.OnlyKeys({"mouse", "command", "object", "at", "button", "shift", "state"});
+    const auto event = step["mouse"].Str();
+    const bool locate = OneOf(event, kLocateEvents);
+    if (!locate && !OneOf(event, kMouseEvents))
+        step["mouse"].Fail("a mouse event: " + ListOf(kMouseEvents) + ", " + ListOf(kLocateEvents));
+    const auto alias = step["command"].Str();
+    Live& live = LiveCommand(step, "command");
+    ControlOf(step, live);
+    auto mouse = live.basic->Mouse();
+    if (!mouse) step["command"].Fail("a command whose form has a mouse control");
+    host::MouseEventArgs args;
+    if (step.Has("object")) args.Graphic = ObjectNamed(step["object"]);
+    if (step.Has("at")) {
+        const auto xy = step["at"].Items();
+        if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
+        args.X = xy[0].Num();
+        args.Y = xy[1].Num();
+    }
+    args.Button = static_cast<int16_t>(step.Has("button") ? step["button"].Int() : 1);
+    args.Shift = static_cast<int16_t>(step.Has("shift") ? step["shift"].Int() : 0);
+    args.Window = host_.app->ActiveRefWindow();
+    Heading(event + " on " + alias + (step.Has("object") ? " over " + step["object"].Str() : std::string()));
+    Raise(event, alias, live, [&] {
+        if (locate) {
+            bool valid = false;
+            const bool handled = mouse->RaiseLocateValidation(event, args.Graphic, valid);
+            TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", CStr(valid)}});
             return handled;
-        });
-        return;
-    }
-    if (step.Has("mouse")) {
-        step.OnlyKeys({"mouse", "command", "object", "at", "button", "shift", "state"});
-        const auto event = step["mouse"].Str();
-        const bool locate = OneOf(event, kLocateEvents);
-        if (!locate && !OneOf(event, kMouseEvents))
-            step["mouse"].Fail("a mouse event: " + ListOf(kMouseEvents) + ", " + ListOf(kLocateEvents));
-        const auto alias = step["command"].Str();
-        Live& live = LiveCommand(step, "command");
-        ControlOf(step, live);
-        auto mouse = live.basic->Mouse();
-        if (!mouse) step["command"].Fail("a command whose form has a mouse control");
-        host::MouseEventArgs args;
-        if (step.Has("object")) args.Graphic = ObjectNamed(step["object"]);
-        if (step.Has("at")) {
-            const auto xy = step["at"].Items();
-            if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
-            args.X = xy[0].Num();
-            args.Y = xy[1].Num();
         }
-        args.Button = static_cast<int16_t>(step.Has("button") ? step["button"].Int() : 1);
-        args.Shift = static_cast<int16_t>(step.Has("shift") ? step["shift"].Int() : 0);
-        args.Window = host_.app->ActiveRefWindow();
-        heading(event + " on " + alias + (step.Has("object") ? " over " + step["object"].Str() : std::string()));
-        Raise(event, alias, live, [&] {
-            if (locate) {
-                bool valid = false;
-                const bool handled = mouse->RaiseLocateValidation(event, args.Graphic, valid);
-                TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", CStr(valid)}});
-                return handled;
-            }
-            return mouse->Raise(event, args, step.Has("state") ? step["state"].Int() : 0);
-        });
-        return;
+        return mouse->Raise(event, args, step.Has("state") ? step["state"].Int() : 0);
+    });
+}
+
+void ScenarioRunner::CloseStep(const JsonNode& step) {
+    step.OnlyKeys({"close"});
+    const auto alias = step["close"].Str();
+    Live& live = LiveCommand(step, "close");
+    Heading("close the form of " + alias + " from its window menu");
+    Raise("QueryUnload", alias, live, [&] {
+        live.command->Form().Unload(ui::unload::FormControlMenu);
+        return true;
+    });
+}
+
+void ScenarioRunner::ReleaseStep(const JsonNode& step) {
+    step.OnlyKeys({"release"});
+    const auto alias = step["release"].Str();
+    LiveCommand(step, "release");
+    Heading("release " + alias);
+    Release(alias);
+}
+
+void ScenarioRunner::AnswerStep(const JsonNode& step) {
+    step.OnlyKeys({"answer", "action", "control", "value"});
+    const auto window = step["answer"].Str();
+    reference::UserStep us{step.Has("action") ? step["action"].Str() : "answer",
+                           step.Has("control") ? step["control"].Str() : "",
+                           step.Has("value") ? step["value"].Id() : ""};
+    Heading("the user will " + us.action + (us.control.empty() ? "" : " " + us.control) +
+            (us.value.empty() ? "" : " \"" + us.value + "\"") + " in " + window);
+    host_.platform->Queue(window, us);
+}
+
+void ScenarioRunner::SelectStep(const JsonNode& step) {
+    step.OnlyKeys({"select"});
+    std::vector<Ref<reference::RefDrawingObject>> objects;
+    std::string names;
+    for (const auto& n : step["select"].Items()) {
+        objects.push_back(ObjectNamed(n));
+        names += (names.empty() ? "" : ", ") + n.Str();
     }
-    if (step.Has("close")) {
-        step.OnlyKeys({"close"});
-        const auto alias = step["close"].Str();
-        Live& live = LiveCommand(step, "close");
-        heading("close the form of " + alias + " from its window menu");
-        Raise("QueryUnload", alias, live, [&] {
-            live.command->Form().Unload(ui::unload::FormControlMenu);
-            return true;
-        });
-        return;
+    Heading("select " + (names.empty() ? std::string("nothing") : names));
+    host_.Select(objects);
+}
+
+void ScenarioRunner::ActivateStep(const JsonNode& step) {
+    step.OnlyKeys({"activate"});
+    const auto name = step["activate"].Str();
+    auto doc = host_.app->FindDocument(name);
+    if (!doc) step["activate"].Fail("the name of a document (\"" + name + "\" is none)");
+    Heading("activate document " + name);
+    host_.Activate(doc);
+}
+
+void ScenarioRunner::CursorStep(const JsonNode& step) {
+    step.OnlyKeys({"cursor"});
+    const auto xy = step["cursor"].Items();
+    if (xy.size() != 2) step["cursor"].Fail("[x, y] in screen pixels");
+    host_.platform->cursor = {xy[0].Int(), xy[1].Int()};
+    Heading("cursor at " + std::to_string(xy[0].Int()) + ", " + std::to_string(xy[1].Int()));
+}
+
+void ScenarioRunner::LocaleStep(const JsonNode& step) {
+    step.OnlyKeys({"locale"});
+    host_.platform->lcid = step["locale"].Int();
+    Heading("system locale " + std::to_string(host_.platform->lcid));
+}
+
+void ScenarioRunner::SettingStep(const JsonNode& step) {
+    step.OnlyKeys({"setting", "value"});
+    const auto name = step["setting"].Str();
+    const Variant value = step.Has("value") ? step["value"].Value(8) : Variant();
+    Heading("data-server setting " + name + " = " + Describe(value));
+    host_.server->settings[name] = value;
+}
+
+void ScenarioRunner::RefreshLabelsStep(const JsonNode& step) {
+    // What the editor does after the display options changed: the labels of a document are rewritten.
+    step.OnlyKeys({"refreshLabels"});
+    const auto name = step["refreshLabels"].Str();
+    auto doc = host_.app->FindDocument(name);
+    if (!doc) step["refreshLabels"].Fail("the name of a document (\"" + name + "\" is none)");
+    Heading("refresh the labels of " + name + " with the display options of the data server");
+    auto options = reference::DisplayOptionsFromSettings(*host_.server);
+    RefreshLabels(host_.server, doc, options);
+}
+
+void ScenarioRunner::ChangeFieldStep(const JsonNode& step) {
+    // One field edited through the smart-text library and sent as a one-change batch, as the
+    // field dialog does on OK.
+    step.OnlyKeys({"changeField", "value"});
+    auto textBox = TryCastRef<reference::RefTextBox>(ObjectNamed(step["changeField"]));
+    if (!textBox) step["changeField"].Fail("the name of a field or units-field text box");
+    std::string id;
+    bool units = IsUnitsField(textBox, id);
+    if (!units && !IsField(textBox, id)) step["changeField"].Fail("the name of a field or units-field text box");
+    auto symbol = TryCastRef<reference::RefDrawingObject>(textBox->Symbol());
+    auto record = symbol ? host_.server->objectMap->Find(symbol.Identity()) : Ref<IObject>();
+    if (!record) step["changeField"].Fail("a text box of a label that has a record");
+    Heading("change " + textBox->name + " and transmit it");
+    if (units) {
+        auto field = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
+        if (!field->Attach(textBox)) step["changeField"].Fail("a units field the library can attach to");
+        field->Units(step["value"].Str());
+    } else {
+        auto field = host::CreateObject<host::SmartTextField>(host::kSmartTextFieldClass);
+        if (!field->Attach(textBox)) step["changeField"].Fail("a field the library can attach to");
+        field->Value(step["value"].Value(field->DataType()));
     }
-    if (step.Has("release")) {
-        step.OnlyKeys({"release"});
-        const auto alias = step["release"].Str();
-        LiveCommand(step, "release");
-        heading("release " + alias);
-        Release(alias);
-        return;
-    }
-    if (step.Has("answer")) {
-        step.OnlyKeys({"answer", "action", "control", "value"});
-        const auto window = step["answer"].Str();
-        reference::UserStep us{step.Has("action") ? step["action"].Str() : "answer",
-                               step.Has("control") ? step["control"].Str() : "",
-                               step.Has("value") ? step["value"].Id() : ""};
-        heading("the user will " + us.action + (us.control.empty() ? "" : " " + us.control) +
-                (us.value.empty() ? "" : " \"" + us.value + "\"") + " in " + window);
-        host_.platform->Queue(window, us);
-        return;
-    }
-    if (step.Has("select")) {
-        step.OnlyKeys({"select"});
-        std::vector<Ref<reference::RefDrawingObject>> objects;
-        std::string names;
-        for (const auto& n : step["select"].Items()) {
-            objects.push_back(ObjectNamed(n));
-            names += (names.empty() ? "" : ", ") + n.Str();
-        }
-        heading("select " + (names.empty() ? std::string("nothing") : names));
-        host_.Select(objects);
-        return;
-    }
-    if (step.Has("activate")) {
-        step.OnlyKeys({"activate"});
-        const auto name = step["activate"].Str();
-        auto doc = host_.app->FindDocument(name);
-        if (!doc) step["activate"].Fail("the name of a document (\"" + name + "\" is none)");
-        heading("activate document " + name);
-        host_.Activate(doc);
-        return;
-    }
-    if (step.Has("cursor")) {
-        step.OnlyKeys({"cursor"});
-        const auto xy = step["cursor"].Items();
-        if (xy.size() != 2) step["cursor"].Fail("[x, y] in screen pixels");
-        host_.platform->cursor = {xy[0].Int(), xy[1].Int()};
-        heading("cursor at " + std::to_string(xy[0].Int()) + ", " + std::to_string(xy[1].Int()));
-        return;
-    }
-    if (step.Has("locale")) {
-        step.OnlyKeys({"locale"});
-        host_.platform->lcid = step["locale"].Int();
-        heading("system locale " + std::to_string(host_.platform->lcid));
-        return;
-    }
-    if (step.Has("setting")) {
-        step.OnlyKeys({"setting", "value"});
-        const auto name = step["setting"].Str();
-        const Variant value = step.Has("value") ? step["value"].Value(8) : Variant();
-        heading("data-server setting " + name + " = " + Describe(value));
-        host_.server->settings[name] = value;
-        return;
-    }
-    if (step.Has("refreshLabels")) {
-        // What the editor does after the display options changed: the labels of a document are rewritten.
-        step.OnlyKeys({"refreshLabels"});
-        const auto name = step["refreshLabels"].Str();
-        auto doc = host_.app->FindDocument(name);
-        if (!doc) step["refreshLabels"].Fail("the name of a document (\"" + name + "\" is none)");
-        heading("refresh the labels of " + name + " with the display options of the data server");
-        auto options = reference::DisplayOptionsFromSettings(*host_.server);
-        RefreshLabels(host_.server, doc, options);
-        return;
-    }
-    if (step.Has("changeField")) {
-        // One field edited through the smart-text library and sent as a one-change batch, as the
-        // field dialog does on OK.
-        step.OnlyKeys({"changeField", "value"});
-        auto textBox = TryCastRef<reference::RefTextBox>(ObjectNamed(step["changeField"]));
-        if (!textBox) step["changeField"].Fail("the name of a field or units-field text box");
-        std::string id;
-        bool units = IsUnitsField(textBox, id);
-        if (!units && !IsField(textBox, id)) step["changeField"].Fail("the name of a field or units-field text box");
-        auto symbol = TryCastRef<reference::RefDrawingObject>(textBox->Symbol());
-        auto record = symbol ? host_.server->objectMap->Find(symbol.Identity()) : Ref<IObject>();
-        if (!record) step["changeField"].Fail("a text box of a label that has a record");
-        heading("change " + textBox->name + " and transmit it");
-        if (units) {
-            auto field = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
-            if (!field->Attach(textBox)) step["changeField"].Fail("a units field the library can attach to");
-            field->Units(step["value"].Str());
+    TransmitChange(host_.app, host_.server, record, units, id);
+}
+
+void ScenarioRunner::PrintStep(const JsonNode& step) {
+    step.OnlyKeys({"print", "name", "document"});
+    const auto what = step["print"].Str();
+    if (what == "setting") {
+        const auto name = step["name"].Str();
+        const auto it = host_.server->settings.find(name);
+        const std::string value = it == host_.server->settings.end() ? "(never set)" : Describe(it->second);
+        if (json_) {
+            nlohmann::ordered_json j;
+            j["step"] = step_;
+            j["kind"] = "Setting";
+            j["name"] = name;
+            j["value"] = value;
+            out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         } else {
-            auto field = host::CreateObject<host::SmartTextField>(host::kSmartTextFieldClass);
-            if (!field->Attach(textBox)) step["changeField"].Fail("a field the library can attach to");
-            field->Value(step["value"].Value(field->DataType()));
+            Heading("setting " + name + " = " + value);
         }
-        TransmitChange(host_.app, host_.server, record, units, id);
-        return;
-    }
-    if (step.Has("print")) {
-        step.OnlyKeys({"print", "name", "document"});
-        const auto what = step["print"].Str();
-        if (what == "setting") {
-            const auto name = step["name"].Str();
-            const auto it = host_.server->settings.find(name);
-            const std::string value = it == host_.server->settings.end() ? "(never set)" : Describe(it->second);
-            if (json_) {
-                nlohmann::ordered_json j;
-                j["step"] = step_;
-                j["kind"] = "Setting";
-                j["name"] = name;
-                j["value"] = value;
-                out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-            } else {
-                heading("setting " + name + " = " + value);
-            }
-        } else if (what == "labels") {
-            Ref<reference::RefDocument> doc = host_.app->activeDocument;
-            if (step.Has("document")) {
-                doc = host_.app->FindDocument(step["document"].Str());
-                if (!doc) step["document"].Fail("the name of a document");
-            }
-            if (!doc) step.Fail("an active document");
-            heading("the label texts of " + doc->name);
-            PrintLabels(doc);
-        } else {
-            step["print"].Fail("\"setting\" or \"labels\"");
+    } else if (what == "labels") {
+        Ref<reference::RefDocument> doc = host_.app->activeDocument;
+        if (step.Has("document")) {
+            doc = host_.app->FindDocument(step["document"].Str());
+            if (!doc) step["document"].Fail("the name of a document");
         }
-        return;
+        if (!doc) step.Fail("an active document");
+        Heading("the label texts of " + doc->name);
+        PrintLabels(doc);
+    } else {
+        step["print"].Fail("\"setting\" or \"labels\"");
     }
-    step.Fail("a step: one of start, create, event, mouse, close, release, answer, select, activate, cursor, "
-              "locale, setting, refreshLabels, changeField, print");
 }
 
 }  // namespace ru380labels::labelhost

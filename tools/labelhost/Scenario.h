@@ -42,6 +42,22 @@ private:
     };
 
     void Step(const reference::JsonNode& step, size_t index);
+    void Heading(const std::string& what);
+    static const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const reference::JsonNode&)>>& Verbs();
+    void StartStep(const reference::JsonNode& step);
+    void EventStep(const reference::JsonNode& step);
+    void MouseStep(const reference::JsonNode& step);
+    void CloseStep(const reference::JsonNode& step);
+    void ReleaseStep(const reference::JsonNode& step);
+    void AnswerStep(const reference::JsonNode& step);
+    void SelectStep(const reference::JsonNode& step);
+    void ActivateStep(const reference::JsonNode& step);
+    void CursorStep(const reference::JsonNode& step);
+    void LocaleStep(const reference::JsonNode& step);
+    void SettingStep(const reference::JsonNode& step);
+    void RefreshLabelsStep(const reference::JsonNode& step);
+    void ChangeFieldStep(const reference::JsonNode& step);
+    void PrintStep(const reference::JsonNode& step);
     Live& LiveCommand(const reference::JsonNode& step, const char* key);
     Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);
     Ref<reference::RefDrawingObject> ObjectNamed(const reference::JsonNode& node);
