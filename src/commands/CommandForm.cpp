@@ -9,7 +9,13 @@ CommandForm::CommandForm(std::string formName, Controls controls)
     : ui::Form(std::move(formName)), withMouse_(controls == Controls::WithMouse) {
     Add(igCommand1Slot, "igCommand1");
     if (withMouse_) Add(igMouse1Slot, "igMouse1");
+}
+
+void CommandForm::FinishDesign() {
+    // A subclass adds its own controls after this base; the design closes at the first touch.
+    if (designFinished_) return;
     EndDesign();
+    designFinished_ = true;
 }
 
 CommandForm::~CommandForm() {
@@ -39,11 +45,13 @@ void CommandForm::OnUnload() {
 }
 
 Ref<host::CommandControl> CommandForm::igCommand1() {
+    FinishDesign();
     Load();
     return command_;
 }
 
 Ref<host::MouseControl> CommandForm::igMouse1() {
+    FinishDesign();
     Load();
     return mouse_;
 }

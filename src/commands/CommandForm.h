@@ -49,7 +49,9 @@ protected:
     ui::HostControlSlot igCommand1Slot, igMouse1Slot;
 
 private:
+    void FinishDesign();
     bool withMouse_;
+    bool designFinished_ = false;
     Ref<host::CommandControl> command_;
     Ref<host::MouseControl> mouse_;
 };

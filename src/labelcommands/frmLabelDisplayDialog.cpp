@@ -50,9 +50,7 @@ int16_t BoolOption(const Variant& stored) { return CBool(stored) ? host::kVarian
 }  // namespace
 
 frmLabelDisplayDialog::frmLabelDisplayDialog() : CommandForm("frmLabelDisplayDialog", Controls::CommandOnly) {
-    // The command form base has closed the design already: the controls take their design values
-    // before they join the form (so that no property access loads it), and the design is closed
-    // again to record them. The window's own values are applied as it loads (OnFormLoad).
+    // The window's own values are applied as it loads (OnFormLoad).
     TabStrip1.Move(120, 120, 5535, 1815);
     TabStrip1.AddTab(kViewTab);
     TabStrip1.AddTab(kPrintTab);
