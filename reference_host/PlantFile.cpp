@@ -107,7 +107,7 @@ UnitsFieldState ReadUnits(const JsonNode& n) {
 
 class Loader {
 public:
-    Loader(ReferenceHost& host, const std::string& source) : host_(host), source_(source) {}
+    explicit Loader(ReferenceHost& host) : host_(host) {}
 
     void Load(const JsonNode& root) {
         root.OnlyKeys({"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument",
@@ -279,7 +279,6 @@ private:
     }
 
     ReferenceHost& host_;
-    const std::string& source_;
     std::set<std::string> names_;
 };
 
@@ -288,7 +287,7 @@ private:
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
     const nlohmann::json j = ParseJson(text, source);
     JournalMute mute;
-    Loader(host, source).Load(JsonNode(j, "", source));
+    Loader(host).Load(JsonNode(j, "", source));
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {

@@ -1,0 +1,26 @@
+// Requests to the reference diagram service from anywhere: each is answered or rejected with a
+// failure, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/Failure.h"
+#include "reference_host/Journal.h"
+#include "reference_host/PlantFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ru380labels;
+    static const char* const kMethods[] = {"DwgAppDiagram::HideLabels",     "DwgAppDiagram::ListHiddenLabels",
+                                           "DwgAppDiagram::ShowLabels",     "DwgAppDiagram::DiagramUnitSet",
+                                           "DwgAppDiagram::CopyLabelCase",  "DwgAppDiagram::QueryFieldEnum"};
+    if (size == 0) return 0;
+    reference::TheJournal().Clear();
+    reference::ReferenceHost host;
+    reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json");
+    const auto& service = host.server->dataServices->components.at("DEREVOVIzez.Main");
+    try {
+        service(kMethods[data[0] % 6], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    } catch (const Failure&) {
+    }
+    return 0;
+}
