@@ -80,6 +80,20 @@ host::HKEY ReferenceRegistry::NewHandle(host::HKEY root, std::string path, uint3
     return h;
 }
 
+int32_t ReferenceRegistry::Locate(host::HKEY key, const std::string& subKey, OpenKey& base, std::string& path,
+                                  bool& exists) {
+    if (const int32_t rc = Resolve(key, base); rc != reg::ERROR_SUCCESS) return rc;
+    if (const int32_t rc = Join(base, subKey, path); rc != reg::ERROR_SUCCESS) return rc;
+    RegistryStore& store = Store(base.root);
+    if (const int32_t rc = store.KeyExists(path, exists); rc != reg::ERROR_SUCCESS) return Opened(rc, store);
+    return reg::ERROR_SUCCESS;
+}
+
+int32_t ReferenceRegistry::ReadOnlyRefusal(const OpenKey& base, const RegistryStore& store) {
+    lastError_ = "the " + host::RootName(base.root) + " store (" + store.Where() + ") is read-only";
+    return reg::ERROR_ACCESS_DENIED;
+}
+
 int32_t ReferenceRegistry::RegCreateKeyExA(host::HKEY key, const std::string& subKey, uint32_t /*options*/,
                                            uint32_t samDesired, host::HKEY& result, uint32_t& disposition) {
     FaultPoint("Registry.RegCreateKeyExA");
@@ -87,15 +101,10 @@ int32_t ReferenceRegistry::RegCreateKeyExA(host::HKEY key, const std::string& su
     disposition = 0;
     OpenKey base;
     std::string path;
-    if (const int32_t rc = Resolve(key, base); rc != reg::ERROR_SUCCESS) return rc;
-    if (const int32_t rc = Join(base, subKey, path); rc != reg::ERROR_SUCCESS) return rc;
-    RegistryStore& store = Store(base.root);
     bool exists = false;
-    if (const int32_t rc = store.KeyExists(path, exists); rc != reg::ERROR_SUCCESS) return Opened(rc, store);
-    if (store.ReadOnly() && (!exists || (samDesired & kWriteRights) != 0)) {
-        lastError_ = "the " + host::RootName(base.root) + " store (" + store.Where() + ") is read-only";
-        return reg::ERROR_ACCESS_DENIED;
-    }
+    if (const int32_t rc = Locate(key, subKey, base, path, exists); rc != reg::ERROR_SUCCESS) return rc;
+    RegistryStore& store = Store(base.root);
+    if (store.ReadOnly() && (!exists || (samDesired & kWriteRights) != 0)) return ReadOnlyRefusal(base, store);
     if (!exists) {
         bool created = false;
         if (const int32_t rc = store.CreateKey(path, created); rc != reg::ERROR_SUCCESS) return Opened(rc, store);
@@ -111,16 +120,11 @@ int32_t ReferenceRegistry::RegOpenKeyExA(host::HKEY key, const std::string& subK
     result = host::kInvalidKey;
     OpenKey base;
     std::string path;
-    if (const int32_t rc = Resolve(key, base); rc != reg::ERROR_SUCCESS) return rc;
-    if (const int32_t rc = Join(base, subKey, path); rc != reg::ERROR_SUCCESS) return rc;
-    RegistryStore& store = Store(base.root);
     bool exists = false;
-    if (const int32_t rc = store.KeyExists(path, exists); rc != reg::ERROR_SUCCESS) return Opened(rc, store);
+    if (const int32_t rc = Locate(key, subKey, base, path, exists); rc != reg::ERROR_SUCCESS) return rc;
+    RegistryStore& store = Store(base.root);
     if (!exists) return reg::ERROR_FILE_NOT_FOUND;
-    if (store.ReadOnly() && (samDesired & kWriteRights) != 0) {
-        lastError_ = "the " + host::RootName(base.root) + " store (" + store.Where() + ") is read-only";
-        return reg::ERROR_ACCESS_DENIED;
-    }
+    if (store.ReadOnly() && (samDesired & kWriteRights) != 0) return ReadOnlyRefusal(base, store);
     result = NewHandle(base.root, std::move(path), samDesired);
     return reg::ERROR_SUCCESS;
 }

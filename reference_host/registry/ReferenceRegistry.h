@@ -46,6 +46,9 @@ private:
     int32_t Resolve(host::HKEY key, OpenKey& out) const;
     int32_t Join(const OpenKey& base, const std::string& subKey, std::string& path) const;
     int32_t Opened(int32_t rc, const RegistryStore& store);
+    // The key a path names below an open key, and whether it exists.
+    int32_t Locate(host::HKEY key, const std::string& subKey, OpenKey& base, std::string& path, bool& exists);
+    int32_t ReadOnlyRefusal(const OpenKey& base, const RegistryStore& store);
     host::HKEY NewHandle(host::HKEY root, std::string path, uint32_t access);
 };
 
