@@ -10,7 +10,12 @@ const std::string kSmartText = "_SmartText";
 const std::string kItemFilter = "ItemFilter";
 const std::string kId = "Id";
 
-bool ItemFilterIs(const Ref<host::AttributeSet>& set, const char* filter) { return SmartTextItemFilter(set) == filter; }
+// Whether the set's "ItemFilter" reads exactly as the filter; false when it cannot be read, unreported.
+bool ItemFilterIs(const Ref<host::AttributeSet>& set, const char* filter) {
+    bool answer = false;
+    IgnoringFailures([&] { answer = CStr(set->Item(kItemFilter)->Value()) == filter; });
+    return answer;
+}
 
 bool IsKind(const Ref<host::DrawingObject>& textBox, std::string& id, bool (*isSet)(const Ref<host::AttributeSet>&)) {
     id.clear();
@@ -31,15 +36,6 @@ Ref<host::AttributeSet> SmartTextAttributeSet(const Ref<host::DrawingObject>& ob
         if (object->IsAttributeSetPresent(kSmartText)) result = object->AttributeSets()->Item(kSmartText);
     });
     return result;
-}
-
-std::string SmartTextItemFilter(const Ref<host::AttributeSet>& set) {
-    std::string filter;
-    IgnoringFailures([&] {
-        const Variant value = set->Item(kItemFilter)->Value();
-        filter = value.Type() == VarType::String ? value.AsString() : CStr(value);
-    });
-    return filter;
 }
 
 bool IsFieldAttributeSet(const Ref<host::AttributeSet>& set) { return ItemFilterIs(set, "Field"); }

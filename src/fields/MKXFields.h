@@ -11,9 +11,6 @@ namespace ru380labels {
 // The text box's "_SmartText" attribute set, or Nothing. Reports its own failures.
 Ref<host::AttributeSet> SmartTextAttributeSet(const Ref<host::DrawingObject>& object);
 
-// The set's "ItemFilter" as text, "" when it cannot be read; never reports.
-std::string SmartTextItemFilter(const Ref<host::AttributeSet>& set);
-
 // Never report: a set that cannot be read is neither.
 bool IsFieldAttributeSet(const Ref<host::AttributeSet>& set);
 bool IsUnitsFieldAttributeSet(const Ref<host::AttributeSet>& set);
