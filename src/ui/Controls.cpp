@@ -122,6 +122,7 @@ void Control::SetFocus() {
 void Control::UserType(const std::string&) { CannotTake("type"); }
 void Control::UserCheck(bool ticked) { CannotTake(ticked ? "tick" : "clear"); }
 void Control::UserChoose(const std::string&) { CannotTake("choose"); }
+void Control::UserUnchoose(const std::string&) { CannotTake("unselect"); }
 void Control::UserTab(const std::string&) { CannotTake("tab"); }
 void Control::UserDoubleClick(const std::string&) { CannotTake("dblclick"); }
 void Control::UserHeaderClick(const std::string&) { CannotTake("header"); }
@@ -677,16 +678,22 @@ void ListView::ColumnIcon(int32_t column, int32_t image) {
 ImageList* ListView::ColumnHeaderIcons() const { return Touch(), s_.icons; }
 void ListView::ColumnHeaderIcons(ImageList* images) { Touch(), s_.icons = images; }
 
-const ListView::Item& ListView::At(int32_t index) const {
+const ListView::Row& ListView::At(int32_t index) const {
     if (index < 1 || index > static_cast<int32_t>(s_.items.size())) Fail(*this, uierr::IndexOutOfBounds);
     return s_.items[static_cast<size_t>(index - 1)];
 }
-ListView::Item& ListView::At(int32_t index) {
+ListView::Row& ListView::At(int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(s_.items.size())) Fail(*this, uierr::IndexOutOfBounds);
     return s_.items[static_cast<size_t>(index - 1)];
+}
+int32_t ListView::PositionOf(uint64_t serial) const {
+    Touch();
+    for (size_t i = 0; i < s_.items.size(); ++i)
+        if (s_.items[i].serial == serial) return static_cast<int32_t>(i) + 1;
+    Fail(*this, uierr::ElementNotFound);
 }
 
-int32_t ListView::AddItem(const std::string& key, std::string text) {
+ListItem ListView::AddItem(const std::string& key, std::string text) {
     Touch();
     if (!key.empty()) {
         double number;
@@ -694,27 +701,24 @@ int32_t ListView::AddItem(const std::string& key, std::string text) {
         for (const auto& i : s_.items)
             if (i.key == key) Fail(*this, uierr::KeyNotUnique);
     }
-    Item item;
-    item.key = key;
-    item.text = std::move(text);
-    item.serial = ++s_.serials;
-    const uint64_t serial = item.serial;
-    s_.items.push_back(std::move(item));
+    Row row;
+    row.key = key;
+    row.text = std::move(text);
+    row.serial = ++s_.serials;
+    s_.items.push_back(std::move(row));
     Resort();
-    for (size_t i = 0; i < s_.items.size(); ++i)
-        if (s_.items[i].serial == serial) return static_cast<int32_t>(i) + 1;
-    return static_cast<int32_t>(s_.items.size());
+    return ListItem(this, s_.serials);
 }
 void ListView::Resort() {
     if (!s_.sorted) return;
     const auto column = s_.sortKey;
     const bool descending = s_.sortOrder == Descending;
-    auto textOf = [column](const Item& it) -> std::string {
+    auto textOf = [column](const Row& it) -> std::string {
         if (column == 0) return LCase(it.text);
         const auto sub = static_cast<size_t>(column);
         return sub <= it.subItems.size() ? LCase(it.subItems[sub - 1]) : std::string();
     };
-    std::stable_sort(s_.items.begin(), s_.items.end(), [&](const Item& a, const Item& b) {
+    std::stable_sort(s_.items.begin(), s_.items.end(), [&](const Row& a, const Row& b) {
         return descending ? textOf(b) < textOf(a) : textOf(a) < textOf(b);
     });
 }
@@ -725,6 +729,11 @@ void ListView::RemoveItem(int32_t index) {
 }
 void ListView::ClearItems() { Touch(), s_.items.clear(); }
 int32_t ListView::ItemCount() const { return Touch(), static_cast<int32_t>(s_.items.size()); }
+ListItem ListView::Item(int32_t index) const {
+    Touch();
+    return ListItem(const_cast<ListView*>(this), At(index).serial);
+}
+ListItem ListView::FindKey(const std::string& key) const { return Item(IndexOfKey(key)); }
 int32_t ListView::IndexOfKey(const std::string& key) const {
     Touch();
     if (!key.empty())
@@ -734,24 +743,39 @@ int32_t ListView::IndexOfKey(const std::string& key) const {
 }
 const std::string& ListView::ItemKey(int32_t index) const { return Touch(), At(index).key; }
 const std::string& ListView::ItemText(int32_t index) const { return Touch(), At(index).text; }
-void ListView::ItemText(int32_t index, std::string text) { Touch(), At(index).text = std::move(text); }
+void ListView::ItemText(int32_t index, std::string text) {
+    Touch();
+    SetText(index, std::move(text));
+}
+void ListView::SetText(int32_t index, std::string text) {
+    At(index).text = std::move(text);
+    if (s_.sortKey == 0) Resort();
+}
 std::string ListView::SubItem(int32_t index, int32_t sub) const {
     Touch();
-    const Item& it = At(index);
+    const Row& it = At(index);
     if (sub < 1 || sub >= static_cast<int32_t>(s_.columns.size())) Fail(*this, uierr::InvalidPropertyValue);
     return static_cast<size_t>(sub) <= it.subItems.size() ? it.subItems[static_cast<size_t>(sub - 1)] : std::string();
 }
 void ListView::SubItem(int32_t index, int32_t sub, std::string text) {
     Touch();
-    Item& it = At(index);
+    SetSubItem(index, sub, std::move(text));
+}
+void ListView::SetSubItem(int32_t index, int32_t sub, std::string text) {
+    Row& it = At(index);
     if (sub < 1 || sub >= static_cast<int32_t>(s_.columns.size())) Fail(*this, uierr::InvalidPropertyValue);
     if (it.subItems.size() < static_cast<size_t>(sub)) it.subItems.resize(static_cast<size_t>(sub));
     it.subItems[static_cast<size_t>(sub - 1)] = std::move(text);
+    // A row given the text it is sorted by moves to its place, as the platform's list does.
+    if (s_.sortKey == sub) Resort();
 }
 bool ListView::Selected(int32_t index) const { return Touch(), At(index).selected; }
 void ListView::Selected(int32_t index, bool value) {
     Touch();
-    Item& it = At(index);
+    SetSelected(index, value);
+}
+void ListView::SetSelected(int32_t index, bool value) {
+    Row& it = At(index);
     if (value && !s_.multiSelect)
         for (auto& other : s_.items) other.selected = false;
     it.selected = value;
@@ -802,6 +826,13 @@ void ListView::Pick(int32_t index) {
     Click.Raise();
 }
 void ListView::UserChoose(const std::string& item) { Pick(FindItem(item)); }
+void ListView::UserUnchoose(const std::string& item) {
+    // A ctrl-click on a selected row; it raises the same click events as a choice.
+    const int32_t index = FindItem(item);
+    Selected(index, false);
+    ItemClick.Raise(index);
+    Click.Raise();
+}
 void ListView::UserDoubleClick(const std::string& item) {
     Pick(FindItem(item));
     DblClick.Raise();
@@ -815,6 +846,20 @@ void ListView::UserHeaderClick(const std::string& column) {
               "Control " + Name() + " has no column \"" + column + "\"");
     ColumnClick.Raise(index);
 }
+
+// ---- ListItem ----
+
+int32_t ListItem::Index() const {
+    if (!list_) Raise(err::ObjectNotSet);
+    return list_->PositionOf(serial_);
+}
+const std::string& ListItem::Key() const { return list_->At(Index()).key; }
+const std::string& ListItem::Text() const { return list_->At(Index()).text; }
+void ListItem::Text(std::string text) { list_->SetText(Index(), std::move(text)); }
+std::string ListItem::SubItem(int32_t sub) const { return list_->SubItem(Index(), sub); }
+void ListItem::SubItem(int32_t sub, std::string text) { list_->SetSubItem(Index(), sub, std::move(text)); }
+bool ListItem::Selected() const { return list_->At(Index()).selected; }
+void ListItem::Selected(bool value) { list_->SetSelected(Index(), value); }
 
 // ---- HostControlSlot ----
 

@@ -121,6 +121,7 @@ protected:
     virtual void UserType(const std::string& text);
     virtual void UserCheck(bool ticked);
     virtual void UserChoose(const std::string& item);
+    virtual void UserUnchoose(const std::string& item);
     virtual void UserTab(const std::string& tab);
     virtual void UserDoubleClick(const std::string& item);
     virtual void UserHeaderClick(const std::string& column);
@@ -501,6 +502,30 @@ private:
     State s_, design_;
 };
 
+class ListView;
+
+// A handle to one row of a list view. It follows its row through every re-sort; once the row is
+// removed (or the list emptied by an unload) using the handle raises 35601.
+class ListItem {
+public:
+    ListItem() = default;
+    bool IsNothing() const { return list_ == nullptr; }
+    int32_t Index() const;  // the row's position in the current order
+    const std::string& Key() const;
+    const std::string& Text() const;
+    void Text(std::string text);
+    std::string SubItem(int32_t sub) const;
+    void SubItem(int32_t sub, std::string text);
+    bool Selected() const;
+    void Selected(bool value);
+
+private:
+    friend class ListView;
+    ListItem(ListView* list, uint64_t serial) : list_(list), serial_(serial) {}
+    ListView* list_ = nullptr;
+    uint64_t serial_ = 0;
+};
+
 // A list view in report view: keyed rows with sub-items, selection, sorting by a column and
 // column headers that can show images. Rows and columns count from 1.
 class ListView : public Control {
@@ -520,12 +545,14 @@ public:
     ImageList* ColumnHeaderIcons() const;
     void ColumnHeaderIcons(ImageList* images);
 
-    // Adds a row and answers its position in the current order. A key must be unique (35602)
-    // and must not be a number (35603); an empty key means none.
-    int32_t AddItem(const std::string& key, std::string text);
+    // Adds a row and answers its handle. A key must be unique (35602) and must not be a number
+    // (35603); an empty key means none.
+    ListItem AddItem(const std::string& key, std::string text);
     void RemoveItem(int32_t index);
     void ClearItems();
     int32_t ItemCount() const;
+    ListItem Item(int32_t index) const;              // 35600 out of range
+    ListItem FindKey(const std::string& key) const;  // 35601 when no row has the key
     int32_t IndexOfKey(const std::string& key) const;  // 35601 when no row has the key
     const std::string& ItemKey(int32_t index) const;
     const std::string& ItemText(int32_t index) const;
@@ -539,7 +566,8 @@ public:
     void MultiSelect(bool value);
 
     // Sorting by SortKey (0 the row text, n sub-item n), case-insensitive, stable. While Sorted
-    // is on, rows are kept in order as they are added and whenever the key or order changes.
+    // is on, rows are kept in order as they are added, when the text they are sorted by is set,
+    // and whenever the key or order changes.
     int16_t SortKey() const;
     void SortKey(int16_t value);
     int16_t SortOrder() const;
@@ -556,31 +584,37 @@ protected:
     void SaveDesign() override;
     void RestoreDesign() override;
     void UserChoose(const std::string& item) override;
+    void UserUnchoose(const std::string& item) override;
     void UserDoubleClick(const std::string& item) override;
     void UserHeaderClick(const std::string& column) override;
 
 private:
+    friend class ListItem;
     struct Column {
         std::string text;
         float width = 1440;
         int32_t icon = 0;
     };
-    struct Item {
+    struct Row {
         std::string key, text;
         std::vector<std::string> subItems;
         bool selected = false;
-        uint64_t serial = 0;  // tells rows apart while sorting
+        uint64_t serial = 0;  // what a handle holds: it tells rows apart while sorting
     };
     struct State {
         std::vector<Column> columns;
-        std::vector<Item> items;
+        std::vector<Row> items;
         ImageList* icons = nullptr;
         int16_t sortKey = 0, sortOrder = Ascending;
         bool sorted = false, multiSelect = false;
         uint64_t serials = 0;
     };
-    const Item& At(int32_t index) const;
-    Item& At(int32_t index);
+    const Row& At(int32_t index) const;
+    Row& At(int32_t index);
+    int32_t PositionOf(uint64_t serial) const;  // 35601 when the row is gone
+    void SetText(int32_t index, std::string text);
+    void SetSubItem(int32_t index, int32_t sub, std::string text);
+    void SetSelected(int32_t index, bool value);
     void CheckColumn(int32_t column) const;
     void Resort();
     int32_t FindItem(const std::string& item) const;  // by text, key, then position; 0 if none

@@ -92,31 +92,49 @@ TEST_F(ControlsTest, ListViewKeepsRowsSortedByItsKeyAndOrder) {
     f.list.SortKey(1);
     f.list.SortOrder(ListView::Ascending);
     f.list.Sorted(true);
-    auto add = [&](const std::string& key, const std::string& type, const std::string& object) {
-        const int32_t i = f.list.AddItem(key, type);
-        f.list.SubItem(i, 1, object);
-        return i;
-    };
-    // Rows are sorted as they are added; the sub-item is set after the row is placed.
-    add("\"a", "T1", "");
-    add("\"b", "T2", "");
-    f.list.Sorted(false);
-    f.list.SubItem(1, 1, "pump");
-    f.list.SubItem(2, 1, "Drum");
-    f.list.Sorted(true);
     auto order = [&] {
         std::vector<std::string> keys;
         for (int32_t i = 1; i <= f.list.ItemCount(); ++i) keys.push_back(f.list.ItemKey(i));
         return keys;
     };
+    // The sort column's text is set after the row is added: the row moves to its place, and
+    // its handle follows it.
+    ListItem pump = f.list.AddItem("\"a", "T1");
+    pump.SubItem(1, "pump");
+    ListItem drum = f.list.AddItem("\"b", "T2");
+    EXPECT_THAT(order(), ElementsAre("\"b", "\"a"));  // an empty text sorts first
+    drum.SubItem(1, "Drum");
     EXPECT_THAT(order(), ElementsAre("\"b", "\"a"));  // letter case does not count
-    f.list.SortOrder(ListView::Descending);
+    f.list.SubItem(drum.Index(), 1, "vessel");
     EXPECT_THAT(order(), ElementsAre("\"a", "\"b"));
+    EXPECT_EQ(drum.Index(), 2);
+    EXPECT_EQ(drum.Text(), "T2");
+    f.list.SortOrder(ListView::Descending);
+    EXPECT_THAT(order(), ElementsAre("\"b", "\"a"));
+    EXPECT_EQ(pump.Index(), 2);
     f.list.SortKey(0);
     f.list.SortOrder(ListView::Ascending);
-    const int32_t at = f.list.AddItem("\"c", "T0");
-    EXPECT_EQ(at, 1);
-    EXPECT_THAT(order(), ElementsAre("\"c", "\"a", "\"b"));
+    ListItem first = f.list.AddItem("\"c", "T0");
+    EXPECT_EQ(first.Index(), 1);
+    first.Text("T9");  // the row text is the sort column now
+    EXPECT_THAT(order(), ElementsAre("\"a", "\"b", "\"c"));
+    // Unsorted, rows stay where they are.
+    f.list.Sorted(false);
+    pump.Text("Z");
+    EXPECT_EQ(pump.Index(), 1);
+    EXPECT_EQ(f.list.FindKey("\"c").Text(), "T9");
+}
+
+TEST_F(ControlsTest, ListViewHandleOfARemovedRowIsRefused) {
+    ListItem a = f.list.AddItem("\"a", "A");
+    ListItem b = f.list.AddItem("\"b", "B");
+    f.list.RemoveItem(a.Index());
+    EXPECT_EQ(NumberRaised([&] { a.Text(); }), 35601);
+    EXPECT_EQ(b.Index(), 1);
+    f.Unload();
+    EXPECT_EQ(NumberRaised([&] { b.Selected(true); }), 35601);
+    EXPECT_EQ(NumberRaised([&] { ListItem().Index(); }), 91);
+    EXPECT_EQ(NumberRaised([&] { f.list.Item(1); }), 35600);
 }
 
 TEST_F(ControlsTest, ListViewHeaderImagesComeFromItsImageList) {
@@ -138,9 +156,39 @@ TEST_F(ControlsTest, ListViewSelectionAndScriptedClicks) {
     f.list.Selected(1, true);
     EXPECT_TRUE(f.list.Selected(1) && f.list.Selected(2));
     f.Show();
+    f.UserAction("unselect", "lstLabels", "A");
+    EXPECT_FALSE(f.list.Selected(1));
+    EXPECT_TRUE(f.list.Selected(2));
     f.UserAction("header", "lstLabels", "On Document");
     f.UserAction("dblclick", "lstLabels", "B");
     EXPECT_THAT(f.log, ElementsAre("ColumnClick 3", "DblClick"));
+}
+
+TEST_F(ControlsTest, ScriptedUserResizesAWindowAndIsToldOfUnknownActions) {
+    int resizes = 0;
+    struct Sized : ListForm {
+        int* count = nullptr;
+        void OnResize() override { ++*count; }
+    } g;
+    g.count = &resizes;
+    g.Show();
+    resizes = 0;  // showing raised the first one
+    g.UserAction("resize", "", "2000 2500");
+    EXPECT_EQ(resizes, 1);  // one drag, one Resize
+    EXPECT_EQ(g.Width(), 2000);
+    EXPECT_EQ(g.Height(), 2500);
+    for (const char* bad : {"2000", "wide 10", "-5 100", "0 0"})
+        EXPECT_EQ(NumberRaised([&] { g.UserAction("resize", "", bad); }), err::InvalidProcedureCall) << bad;
+    g.BorderStyle(BorderStyle::FixedDialog);
+    EXPECT_EQ(NumberRaised([&] { g.UserAction("resize", "", "3000 3000"); }), err::InvalidProcedureCall);
+    // The action is named even when the control is unknown too.
+    try {
+        g.UserAction("wiggle", "lstNowhere", "");
+        FAIL() << "unknown action accepted";
+    } catch (const Failure& e) {
+        EXPECT_THAT(e.Description(), ::testing::HasSubstr("unknown action \"wiggle\""));
+    }
+    EXPECT_EQ(NumberRaised([&] { g.UserAction("unselect", "cmbValue", "A"); }), err::NotSupported);
 }
 
 TEST_F(ControlsTest, ListViewRowsAreGoneAfterUnload) {

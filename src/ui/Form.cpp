@@ -340,6 +340,11 @@ void Form::Key(const std::string& key) {
 }
 
 void Form::UserAction(const std::string& action, const std::string& control, const std::string& value) {
+    static const char* const known[] = {"close", "key",     "resize",   "type",  "tick",  "clear",
+                                        "choose", "unselect", "tab", "press", "focus", "dblclick", "header"};
+    if (std::none_of(std::begin(known), std::end(known), [&](const char* a) { return action == a; }))
+        ActionFailure(err::InvalidProcedureCall, "unknown action \"" + action + "\"" +
+                                                     (control.empty() ? std::string() : " on " + control));
     if (action == "close") {
         // Without a control box there is nothing in the title bar to close the window with.
         if (loaded_ && s_.controlBox) Unload(unload::FormControlMenu);
@@ -350,11 +355,12 @@ void Form::UserAction(const std::string& action, const std::string& control, con
         Key(value.empty() ? control : value);
         return;
     }
+    if (action == "resize") {
+        UserResize(value);
+        return;
+    }
     Control* c = FindControl(control);
     if (!c) ActionFailure(uierr::ControlNotFound, "no control named \"" + control + "\"");
-    static const char* const known[] = {"type", "tick", "clear", "choose", "tab", "press", "focus", "dblclick", "header"};
-    if (std::none_of(std::begin(known), std::end(known), [&](const char* a) { return action == a; }))
-        ActionFailure(err::InvalidProcedureCall, "unknown action \"" + action + "\" on " + control);
     if (!c->Reachable())
         ActionFailure(err::InvalidProcedureCall, "control " + control + " is hidden or disabled; cannot " + action);
     if (action == "press") {
@@ -373,9 +379,26 @@ void Form::UserAction(const std::string& action, const std::string& control, con
     else if (action == "tick") c->UserCheck(true);
     else if (action == "clear") c->UserCheck(false);
     else if (action == "choose") c->UserChoose(value);
+    else if (action == "unselect") c->UserUnchoose(value);
     else if (action == "tab") c->UserTab(value);
     else if (action == "dblclick") c->UserDoubleClick(value);
     else if (action == "header") c->UserHeaderClick(value);
+}
+
+void Form::UserResize(const std::string& size) {
+    // The user drags the window's border: "width height" in twips.
+    const auto blank = size.find(' ');
+    double w = 0, h = 0;
+    if (blank == std::string::npos || !TryParseDouble(size.substr(0, blank), w) ||
+        !TryParseDouble(size.substr(blank + 1), h) || !(w > 0) || !(h > 0) || w > 1e7 || h > 1e7)
+        ActionFailure(err::InvalidProcedureCall, "a window size is a width and a height in twips, not \"" + size + "\"");
+    const bool sizable = s_.borderStyle == ui::BorderStyle::Sizable || s_.borderStyle == ui::BorderStyle::SizableToolWindow;
+    if (!sizable) ActionFailure(err::InvalidProcedureCall, "the window cannot be resized");
+    // One drag ends as one change of size, so the window sees one Resize.
+    const float oldW = s_.width, oldH = s_.height;
+    s_.width = std::max(static_cast<float>(w), 2 * FrameWidth());
+    s_.height = std::max(static_cast<float>(h), CaptionHeight() + 2 * FrameWidth());
+    if (s_.width != oldW || s_.height != oldH) Resized();
 }
 
 }  // namespace ru380labels::ui

@@ -21,8 +21,10 @@
 //   control first moves the focus onto it when it can take it (a press on a button is one
 //   mouse click: MouseDown, the focus move, MouseUp, Click); if validation keeps the focus
 //   away, the action does not happen. Besides the platform's actions the window takes "focus"
-//   (move the focus onto a control), "dblclick" (a list-view row), "header" (a list-view
-//   column, by caption or position) and the key "Tab" (next control in tab order). A choice by
+//   (move the focus onto a control), "dblclick" (a list-view row), "unselect" (a list-view row,
+//   as a ctrl-click), "header" (a list-view column, by caption or position), "resize" (the
+//   window, to "width height" in twips) and the key "Tab" (next control in tab order). An
+//   unknown action is refused by name. A choice by
 //   position counts as the control does: combo items and tab-control pages from 0, list-view
 //   rows, columns and tab-strip tabs from 1. Enter and Escape click the default and cancel
 //   buttons without moving the focus; with no default button Enter breaks the line in a
@@ -147,6 +149,7 @@ private:
     [[noreturn]] void ActionFailure(int32_t number, const std::string& text) const;
     void Press(CommandButton& button);
     void Key(const std::string& key);
+    void UserResize(const std::string& size);
 
     struct State {
         std::string caption;
