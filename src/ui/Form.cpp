@@ -99,13 +99,12 @@ float Form::FrameWidth() const {
 }
 
 float Form::CaptionHeight() const {
-    if (s_.borderStyle == ui::BorderStyle::None) return 0;
-    // A fixed window with no caption text and no title-bar buttons has no title bar.
-    const bool fixed = s_.borderStyle != ui::BorderStyle::Sizable && s_.borderStyle != ui::BorderStyle::SizableToolWindow;
-    if (fixed && s_.caption.empty() && !s_.controlBox && !s_.minButton && !s_.maxButton) return 0;
-    const bool tool =
-        s_.borderStyle == ui::BorderStyle::FixedToolWindow || s_.borderStyle == ui::BorderStyle::SizableToolWindow;
-    return tool ? 255.0f : 345.0f;
+    switch (s_.borderStyle) {
+    case ui::BorderStyle::None: return 0;
+    case ui::BorderStyle::FixedToolWindow:
+    case ui::BorderStyle::SizableToolWindow: return 255;
+    default: return 345;
+    }
 }
 
 float Form::ScaleWidth() const { return Touch(), s_.width - 2 * FrameWidth(); }
@@ -184,6 +183,7 @@ void Form::Activate() {
     if (previous) previous->OnDeactivate();
     OnActivate();
     if (loaded_ && visible_ && !activeControl_) FocusFirst();
+    if (loaded_ && visible_ && !activeControl_) OnGotFocus();
 }
 
 void Form::Show(bool modal, int64_t ownerHwnd) {
@@ -263,6 +263,13 @@ bool Form::MoveFocus(Control& to) {
     EnsureLoaded();
     Control* from = activeControl_;
     if (from == &to) return true;
+    // Handlers of the old control see where the focus is going, however they end.
+    struct Going {
+        Control*& slot;
+        Control* was;
+        Going(Control*& s, Control* to) : slot(s), was(s) { slot = to; }
+        ~Going() { slot = was; }
+    } going(focusGoingTo_, &to);
     if (from && to.CausesValidation()) {
         bool cancel = false;
         from->Validate.Raise(cancel);
@@ -271,6 +278,7 @@ bool Form::MoveFocus(Control& to) {
     if (!loaded_) return false;
     activeControl_ = &to;
     if (from) from->LostFocus.Raise();
+    focusGoingTo_ = going.was;
     // A LostFocus handler may have moved the focus elsewhere or closed the form.
     if (loaded_ && activeControl_ == &to) to.GotFocus.Raise();
     return loaded_ && activeControl_ == &to;
@@ -357,6 +365,11 @@ void Form::UserAction(const std::string& action, const std::string& control, con
     }
     if (action == "resize") {
         UserResize(value);
+        return;
+    }
+    if (action == "focus" && control.empty()) {
+        // The window itself takes the focus (a click on its client area).
+        OnGotFocus();
         return;
     }
     Control* c = FindControl(control);

@@ -16,7 +16,15 @@
 //   Value raises Click, a text box's Text raises Change), but only once the design has ended.
 // - Focus: moving it onto a control whose CausesValidation is set first raises Validate on the
 //   control losing it (a set cancel flag keeps the focus there), then LostFocus on the old and
-//   GotFocus on the new control.
+//   GotFocus on the new control. While Validate and LostFocus of the old control are raised,
+//   FocusGoingTo() names the control the focus is moving to, so a LostFocus handler can tell a
+//   move onto Cancel from any other, whether by Tab, by "focus" or by a mouse press.
+// - When the form becomes active and none of its controls can take the focus, or when the
+//   scripted user puts the focus on the window itself ("focus" with no control), the form's
+//   OnGotFocus runs.
+// - A window's frame and title bar follow its border style alone (a None border has neither, a
+//   tool window has a short title bar), never its caption text: the client size is the same
+//   before and after the caption is set.
 // - The scripted user (IModalWindow::UserAction) works through the same events: an action on a
 //   control first moves the focus onto it when it can take it (a press on a button is one
 //   mouse click: MouseDown, the focus move, MouseUp, Click); if validation keeps the focus
@@ -113,6 +121,9 @@ public:
     bool Unload(int unloadMode = unload::FormCode);
 
     Control* ActiveControl() const;
+    // The control the focus is moving to while the old one's Validate and LostFocus are raised;
+    // nullptr at any other time.
+    Control* FocusGoingTo() const { return focusGoingTo_; }
     const std::vector<Control*>& Controls() const;
     Control* FindControl(const std::string& name) const;  // nullptr when there is none
 
@@ -126,6 +137,7 @@ protected:
 
     virtual void OnLoad() {}
     virtual void OnActivate() {}
+    virtual void OnGotFocus() {}
     virtual void OnDeactivate() {}
     virtual void OnResize() {}
     virtual void OnQueryUnload(int& /*cancel*/, int /*unloadMode*/) {}
@@ -171,6 +183,7 @@ private:
     bool modalOpen_ = false;
     int64_t hwnd_ = 0;
     Control* activeControl_ = nullptr;
+    Control* focusGoingTo_ = nullptr;
 };
 
 }  // namespace ru380labels::ui

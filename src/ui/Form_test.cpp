@@ -319,6 +319,35 @@ TEST_F(FormTest, ClientSizeIsTheWindowLessItsFrame) {
     EXPECT_EQ(f.ScaleHeight(), 4000);
 }
 
+// Frame and title bar follow the border style; the caption text, set or not, changes nothing.
+TEST_F(FormTest, FrameAndTitleBarFollowTheBorderStyleNotTheCaption) {
+    struct Case {
+        BorderStyle style;
+        float scaleWidth, scaleHeight;
+    };
+    const Case cases[] = {
+        {BorderStyle::FixedDialog, 9450 - 90, 3825 - 345 - 90},
+        {BorderStyle::FixedSingle, 9450 - 90, 3825 - 345 - 90},
+        {BorderStyle::Sizable, 9450 - 120, 3825 - 345 - 120},
+        {BorderStyle::FixedToolWindow, 9450 - 90, 3825 - 255 - 90},
+        {BorderStyle::None, 9450, 3825},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        ProbeForm f;
+        f.BorderStyle(c.style);
+        f.ControlBox(false);
+        f.MinButton(false);
+        f.MaxButton(false);
+        f.Move(45, 45, 9450, 3825);
+        f.Caption("");
+        EXPECT_EQ(f.ScaleWidth(), c.scaleWidth);
+        EXPECT_EQ(f.ScaleHeight(), c.scaleHeight);
+        f.Caption("Field: Flow (Case: Design)");
+        EXPECT_EQ(f.ScaleHeight(), c.scaleHeight);
+    }
+}
+
 TEST_F(FormTest, CharsetRuleChangesFontsOnlyOnAJapaneseSystemAndPassesOverFontlessControls) {
     for (const int32_t lcid : {2057, 1041}) {
         SCOPED_TRACE(lcid);

@@ -1,0 +1,36 @@
+#include "ui/OutsideControl.h"
+
+#include "host/Platform.h"
+#include "ui/Form.h"
+
+namespace ru380labels::ui {
+
+OutsideControl::~OutsideControl() { Drop(); }
+
+Ref<IObject> OutsideControl::Object() {
+    Touch();
+    // Only a loaded form hosts objects; a form still in design has none yet.
+    if (!object_ && Live() && Parent() && Parent()->Loaded()) {
+        object_ = host::Platform()->CreateObject(className_);
+        if (auto* o = dynamic_cast<IOutsideControl*>(object_.get())) o->Sited(this);
+    }
+    return object_;
+}
+
+void OutsideControl::Drop() {
+    if (auto* o = dynamic_cast<IOutsideControl*>(object_.get())) o->Sited(nullptr);
+    object_.Release();
+}
+
+void OutsideControl::RestoreDesign() {
+    Drop();
+    Control::RestoreDesign();
+}
+
+void OutsideControl::UserType(const std::string& text) {
+    auto* o = dynamic_cast<IOutsideControl*>(Object().get());
+    if (!o) CannotTake("type");
+    o->UserType(text);
+}
+
+}  // namespace ru380labels::ui
