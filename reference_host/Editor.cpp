@@ -429,6 +429,17 @@ int64_t RefApplication::hwnd() {
     return mainHwnd;
 }
 
+std::string RefApplication::StatusBar() {
+    FaultPoint("RADApplication.StatusBar");
+    return statusBar;
+}
+
+void RefApplication::StatusBar(const std::string& value) {
+    FaultPoint("RADApplication.StatusBar");
+    statusBar = value;
+    TheJournal().Add("StatusBar", {{"text", value}});
+}
+
 Ref<RefWindow> RefApplication::ActiveRefWindow() const {
     if (activeDocument.IsNothing() || activeDocument->windows->items.empty()) return {};
     return activeDocument->windows->items.front();

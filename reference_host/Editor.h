@@ -211,10 +211,13 @@ public:
     Ref<host::HighlightDisplay> HighlightDisplay() override;
     Ref<host::HostApplicationObject> HostApplication() override;
     int64_t hwnd() override;
+    std::string StatusBar() override;
+    void StatusBar(const std::string& value) override;
 
     bool interactive = true;
     bool screenUpdating = true;
     std::string prompt;
+    std::string statusBar;
     int64_t mainHwnd = 1000;
     Ref<RefDocumentList> documents = MakeRef<RefDocumentList>();
     Ref<RefDocument> activeDocument;

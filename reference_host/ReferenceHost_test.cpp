@@ -182,6 +182,12 @@ TEST_F(ReferenceHostTest, ClockAdvancesOnlyBySleeping) {
     p.Sleep(250);
     EXPECT_EQ(p.GetTickCount(), t0 + 250);
     EXPECT_EQ(p.TwipsPerPixelX(), 15);
+
+    // The 32-bit count wraps after 49.7 days; the 64-bit one goes on.
+    p.tick = (uint64_t{1} << 32) - 100;
+    p.Sleep(250);
+    EXPECT_EQ(p.GetTickCount(), 150u);
+    EXPECT_EQ(p.GetTickCount64(), (uint64_t{1} << 32) + 150);
 }
 
 TEST_F(ReferenceHostTest, SweepCountsTheFaultPointsOfAScenario) {

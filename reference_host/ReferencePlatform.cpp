@@ -87,6 +87,11 @@ int32_t ReferencePlatform::TwipsPerPixelY() {
 
 uint32_t ReferencePlatform::GetTickCount() {
     FaultPoint("Platform.GetTickCount");
+    return static_cast<uint32_t>(tick);
+}
+
+uint64_t ReferencePlatform::GetTickCount64() {
+    FaultPoint("Platform.GetTickCount64");
     return tick;
 }
 

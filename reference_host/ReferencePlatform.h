@@ -38,6 +38,7 @@ public:
     int32_t TwipsPerPixelX() override;
     int32_t TwipsPerPixelY() override;
     uint32_t GetTickCount() override;
+    uint64_t GetTickCount64() override;
     void Sleep(uint32_t milliseconds) override;
     void DoEvents() override;
     bool SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
@@ -52,7 +53,7 @@ public:
     host::Point cursor{400, 300};
     int32_t screenWidthPixels = 1920, screenHeightPixels = 1080;
     int32_t twipsPerPixel = 15;
-    uint32_t tick = 100000;
+    uint64_t tick = 100000;  // the clock; GetTickCount answers its low 32 bits, Sleep advances it
     std::string componentFolder;  // default: the folder of the running program
     // Client-area origins of windows by handle, in screen pixels (ScreenToClient subtracts them).
     std::map<int64_t, host::Point> windowOrigins;

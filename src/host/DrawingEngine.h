@@ -233,6 +233,9 @@ public:
     virtual Ref<host::HighlightDisplay> HighlightDisplay() = 0;
     virtual Ref<HostApplicationObject> HostApplication() = 0;  // member 41
     virtual int64_t hwnd() = 0;
+    // The text of the editor's status bar; late-bound, reached by name.
+    virtual std::string StatusBar() = 0;
+    virtual void StatusBar(const std::string& value) = 0;
 };
 
 }  // namespace ru380labels::host

@@ -59,7 +59,9 @@ public:
     virtual int32_t TwipsPerPixelX() = 0;
     virtual int32_t TwipsPerPixelY() = 0;
 
-    virtual uint32_t GetTickCount() = 0;  // milliseconds
+    virtual uint32_t GetTickCount() = 0;  // milliseconds; wraps after about 49.7 days
+    // The same clock without the wrap: milliseconds since the system started, never decreasing.
+    virtual uint64_t GetTickCount64() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
     virtual void DoEvents() = 0;
 

@@ -139,6 +139,8 @@ void Label::BackStyle(int16_t value) {
 }
 uint32_t Label::BackColor() const { return Touch(), s_.backColor; }
 void Label::BackColor(uint32_t value) { Touch(), s_.backColor = value; }
+uint32_t Label::ForeColor() const { return Touch(), s_.foreColor; }
+void Label::ForeColor(uint32_t value) { Touch(), s_.foreColor = value; }
 void Label::SaveDesign() {
     Control::SaveDesign();
     design_ = s_;

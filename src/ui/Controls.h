@@ -18,9 +18,12 @@ class TabControl;
 
 // Colour values (OLE colours: the high bit marks a system colour).
 namespace color {
+inline constexpr uint32_t Desktop = 0x80000001u;
 inline constexpr uint32_t WindowBackground = 0x80000005u;
 inline constexpr uint32_t WindowText = 0x80000008u;
+inline constexpr uint32_t HighlightText = 0x8000000Eu;
 inline constexpr uint32_t ButtonFace = 0x8000000Fu;
+inline constexpr uint32_t ButtonText = 0x80000012u;
 inline constexpr uint32_t LightGrey = 0xC0C0C0u;
 }  // namespace color
 
@@ -155,6 +158,8 @@ public:
     void BackStyle(int16_t value);
     uint32_t BackColor() const;
     void BackColor(uint32_t value);
+    uint32_t ForeColor() const;  // the text colour
+    void ForeColor(uint32_t value);
 
 protected:
     bool Focusable() const override { return false; }
@@ -166,6 +171,7 @@ private:
         std::string caption;
         int16_t backStyle = 1;
         uint32_t backColor = color::ButtonFace;
+        uint32_t foreColor = color::ButtonText;
     };
     State s_, design_;
 };
