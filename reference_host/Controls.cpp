@@ -155,4 +155,19 @@ bool RefMouseControl::RaiseLocateValidation(const std::string& event, const Ref<
     return true;
 }
 
+bool RefMouseControl::RaiseLocated(const std::string& event, host::MouseEventArgs args,
+                                   const Ref<host::DrawingObject>& located, bool& accepted, int32_t state) {
+    if (!sink) return false;
+    accepted = false;
+    if (located) {
+        accepted = true;
+        sink->MoveLocateValidation(located, accepted);
+        TheJournal().Add("LocateAnswer", {{"event", "MoveLocateValidation"}, {"bValid", CStr(accepted)}});
+    }
+    args.Graphic = accepted ? located : Ref<host::DrawingObject>();
+    // The validation may have ended the command and disconnected the form.
+    if (!sink) return true;
+    return Raise(event, args, state);
+}
+
 }  // namespace ru380labels::reference

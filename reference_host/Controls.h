@@ -75,6 +75,11 @@ public:
     // The editor's side.
     bool Raise(const std::string& event, const host::MouseEventArgs& args, int32_t state = 0);
     bool RaiseLocateValidation(const std::string& event, const Ref<host::DrawingObject>& graphic, bool& valid);
+    // A pointer event over a graphic the control located: the graphic is first offered to the
+    // form's MoveLocateValidation (bValid starts True, the locate settings having passed it), and
+    // the event carries it only when the form kept bValid True. Nothing located: no validation.
+    bool RaiseLocated(const std::string& event, host::MouseEventArgs args, const Ref<host::DrawingObject>& located,
+                      bool& accepted, int32_t state = 0);
 
     int32_t pointer = 0, dynamicsMode = 0;
     bool dragEnabled = false;

@@ -1,5 +1,7 @@
 #include "reference_host/Editor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/Variant.h"
@@ -239,29 +241,51 @@ void RefWindow::Repaint() {
 
 int64_t RefWindow::hWnd() {
     FaultPoint("SheetWindow.hWnd");
+    RequireSheetWindow();
     return hwnd;
 }
 
 void RefWindow::ModelToWindow(double x, double y, int32_t& px, int32_t& py) {
     FaultPoint("SheetWindow.ModelToWindow");
-    px = static_cast<int32_t>(std::lround((x - originX) * scale));
-    py = static_cast<int32_t>(std::lround(height - (y - originY) * scale));
+    RequireSheetWindow();
+    PixelOf(x, y, px, py);
 }
 
 void RefWindow::WindowToModel(int32_t px, int32_t py, double& x, double& y) {
     FaultPoint("SheetWindow.WindowToModel");
-    x = originX + px / scale;
-    y = originY + (height - py) / scale;
+    RequireSheetWindow();
+    ModelOf(px, py, x, y);
 }
 
 int32_t RefWindow::Width() {
     FaultPoint("SheetWindow.Width");
+    RequireSheetWindow();
     return width;
 }
 
 int32_t RefWindow::Height() {
     FaultPoint("SheetWindow.Height");
+    RequireSheetWindow();
     return height;
+}
+
+void RefWindow::PixelOf(double x, double y, int32_t& px, int32_t& py) const {
+    // Points far outside the window land on the edge of the pixel range; no number is undefined.
+    const auto pixel = [](double v) {
+        if (std::isnan(v)) return int32_t{0};
+        return static_cast<int32_t>(std::lround(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
+    };
+    px = pixel((x - originX) * scale);
+    py = pixel(height - (y - originY) * scale);
+}
+
+void RefWindow::ModelOf(int32_t px, int32_t py, double& x, double& y) const {
+    x = originX + px / scale;
+    y = originY + (height - double(py)) / scale;
+}
+
+void RefWindow::RequireSheetWindow() const {
+    if (!IsSheetWindow()) Raise(err::NotSupported, "Window");
 }
 
 int32_t RefWindowList::Count() {
@@ -443,6 +467,24 @@ void RefApplication::StatusBar(const std::string& value) {
 Ref<RefWindow> RefApplication::ActiveRefWindow() const {
     if (activeDocument.IsNothing() || activeDocument->windows->items.empty()) return {};
     return activeDocument->windows->items.front();
+}
+
+Ref<RefDrawingObject> RefApplication::LocateAt(double x, double y) const {
+    if (activeDocument.IsNothing() || activeDocument->activeSheet >= activeDocument->sheets.size()) return {};
+    Ref<RefDrawingObject> found;
+    // Drawing order: the sheet's objects in turn, a symbol's text boxes where the symbol is.
+    std::vector<Ref<RefDrawingObject>> stack(activeDocument->sheets[activeDocument->activeSheet]->objects->items.rbegin(),
+                                             activeDocument->sheets[activeDocument->activeSheet]->objects->items.rend());
+    while (!stack.empty()) {
+        auto o = stack.back();
+        stack.pop_back();
+        if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
+            for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
+            continue;
+        }
+        if (auto* t = dynamic_cast<RefTextBox*>(o.get()); t && t->box.Contains(x, y)) found = o;
+    }
+    return found;
 }
 
 Ref<RefDrawingObject> RefApplication::FindObject(const std::string& objectName) const {

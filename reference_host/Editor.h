@@ -116,6 +116,8 @@ public:
 };
 
 // A sheet window: model coordinates map to window pixels by origin and scale (y grows downwards).
+// Given another type it stands for a window of another kind (a list or a browser): its sheet
+// members are then missing (438), as they are on such a window.
 class RefWindow : public host::SheetWindow {
 public:
     int32_t Type() override;
@@ -133,6 +135,14 @@ public:
     int32_t type = host::kTypeSheetWindow;
     std::string documentName;
     int repaints = 0;
+
+    // The transform itself, for the editor's own use (no fault points).
+    void PixelOf(double x, double y, int32_t& px, int32_t& py) const;
+    void ModelOf(int32_t px, int32_t py, double& x, double& y) const;
+    bool IsSheetWindow() const { return type == host::kTypeSheetWindow; }
+
+private:
+    void RequireSheetWindow() const;
 };
 
 class RefWindowList : public host::Windows {
@@ -229,6 +239,9 @@ public:
 
     // The window of the active document that is active, or Nothing without documents.
     Ref<RefWindow> ActiveRefWindow() const;
+    // The graphic the mouse locates at a model point of the active document's active sheet: the
+    // topmost text box (drawn last) whose box holds the point, inside symbols too; else Nothing.
+    Ref<RefDrawingObject> LocateAt(double x, double y) const;
     // Finds a drawing object by name across all documents; Nothing when there is none.
     Ref<RefDrawingObject> FindObject(const std::string& objectName) const;
     Ref<RefDocument> FindDocument(const std::string& documentName) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "reference_host/testing/HostTest.h"
@@ -206,6 +208,101 @@ TEST_F(ReferenceHostTest, SweepCountsTheFaultPointsOfAScenario) {
     EXPECT_EQ(r.faultPoints, 3u);
     EXPECT_EQ(failedAt, (std::vector<std::string>{"RADApplication.Prompt", "RADApplication.ActiveDocument",
                                                   "RADApplication.Interactive"}));
+}
+
+TEST_F(ReferenceHostTest, SheetWindowMapsModelToScreenAndBack) {
+    auto w = host.AddWindow(doc, 7001);
+    w->width = 800;
+    w->height = 600;
+    w->scale = 2;
+    w->originX = 10;
+    w->originY = 20;
+    host.platform->windowOrigins[7001] = {300, 150};
+    int32_t px = 0, py = 0;
+    w->ModelToWindow(40, 50, px, py);
+    EXPECT_EQ(px, 60);             // (40 - 10) * 2
+    EXPECT_EQ(py, 600 - 60);       // y grows downwards from the bottom edge
+    double x = 0, y = 0;
+    w->WindowToModel(px, py, x, y);
+    EXPECT_DOUBLE_EQ(x, 40);
+    EXPECT_DOUBLE_EQ(y, 50);
+    auto& p = *host.platform;
+    const auto screen = p.ClientToScreen(w->hWnd(), {px, py});
+    EXPECT_EQ(screen.x, 360);
+    EXPECT_EQ(screen.y, 690);
+    const auto client = p.ScreenToClient(w->hWnd(), screen);
+    EXPECT_EQ(client.x, px);
+    EXPECT_EQ(client.y, py);
+    // A window of unknown handle sits at the screen's origin; far points stay in range.
+    EXPECT_EQ(p.ClientToScreen(1, {5, 6}).x, 5);
+    EXPECT_EQ(p.ClientToScreen(7001, {INT32_MAX, INT32_MIN}).x, INT32_MAX);
+    EXPECT_EQ(p.ScreenToClient(7001, {INT32_MAX, INT32_MIN}).y, INT32_MIN);
+    w->ModelToWindow(1e300, -1e300, px, py);
+    EXPECT_EQ(px, INT32_MAX);
+    EXPECT_EQ(py, INT32_MAX);
+}
+
+TEST_F(ReferenceHostTest, WindowOfAnotherKindHasNoSheetMembers) {
+    auto w = host.AddWindow(doc, 0);
+    w->type = 12345;
+    EXPECT_EQ(w->Type(), 12345);
+    int32_t px = 0, py = 0;
+    double x = 0, y = 0;
+    const std::function<void()> members[] = {
+        [&] { w->ModelToWindow(1, 1, px, py); }, [&] { w->WindowToModel(1, 1, x, y); },
+        [&] { w->Width(); },                    [&] { w->Height(); },
+        [&] { w->hWnd(); },
+    };
+    for (const auto& member : members) {
+        try {
+            member();
+            ADD_FAILURE() << "a sheet member answered";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), err::NotSupported);
+        }
+    }
+}
+
+TEST_F(ReferenceHostTest, LocatesTheTopmostTextBoxUnderThePoint) {
+    auto sheet = doc->sheets[0];
+    auto upper = host.AddTextBox(label, sheet, "L1.note", "note", Box{5, 2, 10, 5});  // overlaps F1, drawn later
+    auto loose = host.AddTextBox({}, sheet, "free", "free", Box{100, 100, 4, 4});
+    EXPECT_EQ(host.app->LocateAt(1, 1).Identity(), label->Children()[0].Identity());
+    EXPECT_EQ(host.app->LocateAt(6, 3).Identity(), upper.Identity());
+    EXPECT_EQ(host.app->LocateAt(104, 104).Identity(), loose.Identity());  // edges count
+    EXPECT_TRUE(host.app->LocateAt(50, 50).IsNothing());
+    host.Activate(other);  // a document without sheets
+    EXPECT_TRUE(host.app->LocateAt(1, 1).IsNothing());
+}
+
+// A form that accepts only the graphics it is told to, and records what each event carried.
+class Picker : public host::MouseControlEvents {
+public:
+    void MoveLocateValidation(const Ref<host::DrawingObject>& g, bool& bValid) override {
+        offered.push_back(g.Identity());
+        if (!accept) bValid = false;
+    }
+    void MouseUp(const host::MouseEventArgs& a) override { carried.push_back(a.Graphic.Identity()); }
+    bool accept = true;
+    std::vector<const void*> offered, carried;
+};
+
+TEST_F(ReferenceHostTest, MouseControlCarriesOnlyTheGraphicTheFormAccepted) {
+    auto mouse = host.NewMouseControl();
+    Picker form;
+    bool accepted = false;
+    EXPECT_FALSE(mouse->RaiseLocated("MouseUp", {}, label->Children()[0], accepted));  // nobody listens
+    mouse->Advise(&form);
+    const Ref<host::DrawingObject> textBox = label->Children()[0];
+    EXPECT_TRUE(mouse->RaiseLocated("MouseUp", {}, textBox, accepted));
+    EXPECT_TRUE(accepted);
+    form.accept = false;
+    mouse->RaiseLocated("MouseUp", {}, textBox, accepted);
+    EXPECT_FALSE(accepted);
+    mouse->RaiseLocated("MouseUp", {}, {}, accepted);  // nothing located: nothing to validate
+    EXPECT_EQ(form.offered, (std::vector<const void*>{textBox.Identity(), textBox.Identity()}));
+    EXPECT_EQ(form.carried, (std::vector<const void*>{textBox.Identity(), nullptr, nullptr}));
+    EXPECT_EQ(TheJournal().OfKind("LocateAnswer").size(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <glob.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -18,6 +19,11 @@ std::string ProgramFolder() {
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
     return std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path().string();
+}
+
+// Pixel positions far off the screen stay at the edge of the coordinate range.
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 std::string ButtonsName(int32_t buttons) {
@@ -60,9 +66,24 @@ host::Point ReferencePlatform::GetCursorPos() {
 
 host::Point ReferencePlatform::ScreenToClient(int64_t hwnd, host::Point p) {
     FaultPoint("Platform.ScreenToClient");
+    return ClientPointOf(hwnd, p);
+}
+
+host::Point ReferencePlatform::ClientToScreen(int64_t hwnd, host::Point p) {
+    FaultPoint("Platform.ClientToScreen");
+    return ScreenPointOf(hwnd, p);
+}
+
+host::Point ReferencePlatform::ScreenPointOf(int64_t hwnd, host::Point client) const {
     const auto it = windowOrigins.find(hwnd);
-    if (it == windowOrigins.end()) return p;
-    return {p.x - it->second.x, p.y - it->second.y};
+    if (it == windowOrigins.end()) return client;
+    return {Clamp32(int64_t{client.x} + it->second.x), Clamp32(int64_t{client.y} + it->second.y)};
+}
+
+host::Point ReferencePlatform::ClientPointOf(int64_t hwnd, host::Point screen) const {
+    const auto it = windowOrigins.find(hwnd);
+    if (it == windowOrigins.end()) return screen;
+    return {Clamp32(int64_t{screen.x} - it->second.x), Clamp32(int64_t{screen.y} - it->second.y)};
 }
 
 int32_t ReferencePlatform::ScreenWidth() {

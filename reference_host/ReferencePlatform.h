@@ -33,6 +33,7 @@ public:
     int32_t GetSystemDefaultLCID() override;
     host::Point GetCursorPos() override;
     host::Point ScreenToClient(int64_t hwnd, host::Point p) override;
+    host::Point ClientToScreen(int64_t hwnd, host::Point p) override;
     int32_t ScreenWidth() override;
     int32_t ScreenHeight() override;
     int32_t TwipsPerPixelX() override;
@@ -57,6 +58,10 @@ public:
     std::string componentFolder;  // default: the folder of the running program
     // Client-area origins of windows by handle, in screen pixels (ScreenToClient subtracts them).
     std::map<int64_t, host::Point> windowOrigins;
+    // The host's own conversions, no fault points: a window without a known origin sits at the
+    // screen's origin.
+    host::Point ScreenPointOf(int64_t hwnd, host::Point client) const;
+    host::Point ClientPointOf(int64_t hwnd, host::Point screen) const;
     // Runs on DoEvents, so a driver can raise events while a command waits.
     std::function<void()> onDoEvents;
 

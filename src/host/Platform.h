@@ -54,6 +54,7 @@ public:
 
     virtual Point GetCursorPos() = 0;                       // screen pixels
     virtual Point ScreenToClient(int64_t hwnd, Point p) = 0;  // pixels, relative to the window
+    virtual Point ClientToScreen(int64_t hwnd, Point p) = 0;  // the inverse of ScreenToClient
     virtual int32_t ScreenWidth() = 0;                      // twips
     virtual int32_t ScreenHeight() = 0;                     // twips
     virtual int32_t TwipsPerPixelX() = 0;

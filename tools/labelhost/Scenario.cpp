@@ -272,26 +272,52 @@ void ScenarioRunner::MouseStep(const JsonNode& step) {
     auto mouse = live.basic->Mouse();
     if (!mouse) step["command"].Fail("a command whose form has a mouse control");
     host::MouseEventArgs args;
-    if (step.Has("object")) args.Graphic = ObjectNamed(step["object"]);
+    Ref<reference::RefDrawingObject> named;
+    if (step.Has("object")) named = ObjectNamed(step["object"]);
+    bool atPoint = false;
     if (step.Has("at")) {
         const auto xy = step["at"].Items();
         if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
         args.X = xy[0].Num();
         args.Y = xy[1].Num();
+        atPoint = true;
+    } else if (auto tb = TryCastRef<reference::RefTextBox>(named)) {
+        // Over a named text box without a point: its middle.
+        args.X = tb->box.x + tb->box.width / 2;
+        args.Y = tb->box.y + tb->box.height / 2;
+        atPoint = true;
     }
     args.Button = static_cast<int16_t>(step.Has("button") ? step["button"].Int() : 1);
     args.Shift = static_cast<int16_t>(step.Has("shift") ? step["shift"].Int() : 0);
     args.Window = host_.app->ActiveRefWindow();
-    Heading(event + " on " + alias + (step.Has("object") ? " over " + step["object"].Str() : std::string()));
+    if (atPoint) MoveCursorTo(args.X, args.Y);
+    // With no object named, the control locates what lies at the point, as the editor does.
+    const auto located = named || !step.Has("at") ? Ref<reference::RefDrawingObject>()
+                                                  : host_.app->LocateAt(args.X, args.Y);
+    if (named) args.Graphic = named;
+    Heading(event + " on " + alias + (named ? " over " + named->name : std::string()) +
+            (located ? " at the located " + located->name : std::string()));
     Raise(event, alias, live, [&] {
         if (locate) {
             bool valid = false;
-            const bool handled = mouse->RaiseLocateValidation(event, args.Graphic, valid);
+            const bool handled =
+                mouse->RaiseLocateValidation(event, named ? args.Graphic : Ref<host::DrawingObject>(located), valid);
             TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", CStr(valid)}});
             return handled;
         }
-        return mouse->Raise(event, args, step.Has("state") ? step["state"].Int() : 0);
+        const int32_t state = step.Has("state") ? step["state"].Int() : 0;
+        bool accepted = false;
+        if (located) return mouse->RaiseLocated(event, args, located, accepted, state);
+        return mouse->Raise(event, args, state);
     });
+}
+
+void ScenarioRunner::MoveCursorTo(double x, double y) {
+    auto window = host_.app->ActiveRefWindow();
+    if (!window || !window->IsSheetWindow()) return;
+    host::Point client;
+    window->PixelOf(x, y, client.x, client.y);
+    host_.platform->cursor = host_.platform->ScreenPointOf(window->hwnd, client);
 }
 
 void ScenarioRunner::CloseStep(const JsonNode& step) {

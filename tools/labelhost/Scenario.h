@@ -66,6 +66,8 @@ private:
     void Release(const std::string& alias);
     void Flush();
     void PrintLabels(const Ref<reference::RefDocument>& document);
+    // The pointer over a model point of the active sheet window: the cursor moves to its screen pixel.
+    void MoveCursorTo(double x, double y);
 
     reference::ReferenceHost& host_;
     std::ostream& out_;
