@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "commands/ToggleCommands.h"
+#include "labelcommands/frmHideLabel.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
 
 namespace ru380labels {
@@ -50,6 +51,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"ThisDocumentOnly", Make<frmLabelThisDocOnly>()},
         {"MarkUp", Make<frmMarkUp>()},
         {"Options", Make<frmLabelDisplayDialog>()},
+        {"HideLabels", Make<frmHideLabel>()},
     };
     return registered;
 }
