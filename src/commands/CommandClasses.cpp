@@ -4,6 +4,7 @@
 
 #include "commands/ToggleCommands.h"
 #include "labelcommands/frmHideLabel.h"
+#include "labelcommands/frmCaseSelect.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
 
 namespace ru380labels {
@@ -52,6 +53,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"MarkUp", Make<frmMarkUp>()},
         {"Options", Make<frmLabelDisplayDialog>()},
         {"HideLabels", Make<frmHideLabel>()},
+        {"CaseSelect", Make<frmCaseSelect>()},
     };
     return registered;
 }

@@ -455,8 +455,11 @@ void ScenarioRunner::PrintStep(const JsonNode& step) {
         if (!doc) step.Fail("an active document");
         Heading("the label texts of " + doc->name);
         PrintLabels(doc);
+    } else if (what == "server") {
+        Heading("the data server's state");
+        PrintServerState();
     } else {
-        step["print"].Fail("\"setting\" or \"labels\"");
+        step["print"].Fail("\"setting\", \"labels\" or \"server\"");
     }
 }
 

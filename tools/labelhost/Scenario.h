@@ -68,6 +68,7 @@ private:
     void PrintLabels(const Ref<reference::RefDocument>& document);
     // The pointer over a model point of the active sheet window: the cursor moves to its screen pixel.
     void MoveCursorTo(double x, double y);
+    void PrintServerState();
 
     reference::ReferenceHost& host_;
     std::ostream& out_;

@@ -64,6 +64,17 @@ const Section kSections[] = {
         {"event": "Activate", "command": "options"},
         {"print": "labels"}
     ]})"},
+    {"Set Case: two selected labels get the case \"Normal Operation\" in one batch and show its values "
+     "(<undefined> where the plant has none for it); the equipment selected with them is passed over",
+     R"({"steps": [
+        {"print": "server"},
+        {"select": ["P4711 tag", "P4711", "PI4750 tag"]},
+        {"answer": "CaseSelector", "action": "choose", "value": "Normal Operation"},
+        {"answer": "CaseSelector", "action": "press", "value": "OK"},
+        {"start": "RU380Labels.CaseSelect", "as": "set case"},
+        {"print": "server"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
