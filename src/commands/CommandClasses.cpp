@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "commands/ToggleCommands.h"
+#include "fieldedit/frmDblClickLabelHandler.h"
+#include "fieldedit/frmModifyField.h"
 #include "labelcommands/frmHideLabel.h"
 #include "labelcommands/frmCaseSelect.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
@@ -49,6 +51,8 @@ FormFactory Make() {
 // The classes built so far; a class joins this list when its command is built.
 const std::vector<std::pair<std::string, FormFactory>>& Registered() {
     static const std::vector<std::pair<std::string, FormFactory>> registered = {
+        {"ModifyField", Make<frmModifyField>()},
+        {"DoubleClick", Make<frmDblClickLabelHandler>()},
         {"ThisDocumentOnly", Make<frmLabelThisDocOnly>()},
         {"MarkUp", Make<frmMarkUp>()},
         {"Options", Make<frmLabelDisplayDialog>()},
