@@ -7,6 +7,7 @@
 #include "fieldedit/frmModifyField.h"
 #include "labelcommands/frmHideLabel.h"
 #include "labelcommands/frmCaseSelect.h"
+#include "labelcommands/frmCopyLabelCase.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
 
 namespace ru380labels {
@@ -58,6 +59,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"Options", Make<frmLabelDisplayDialog>()},
         {"HideLabels", Make<frmHideLabel>()},
         {"CaseSelect", Make<frmCaseSelect>()},
+        {"CopyLabelCase", Make<frmCopyLabelCase>()},
     };
     return registered;
 }

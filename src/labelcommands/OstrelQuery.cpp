@@ -8,24 +8,24 @@
 
 namespace ru380labels {
 
+std::optional<int32_t> CaseNumber(const std::string& sCaseId) {
+    if (Trim(sCaseId).empty()) return std::nullopt;
+    try {
+        return CLng(Variant(sCaseId));
+    } catch (...) {
+        return std::nullopt;  // not a case number: no preselection
+    }
+}
+
 std::string SelectACase(const Ref<host::DataServices>& oDataServices, const std::string& sCurrentCaseId,
                         int64_t hwndOwner) {
     std::string result;
     Trapped(Trap{.procedure = "SelectACase", .help = Trap::Help::FileOnly, .source = "SelectACase"}, [&] {
         auto selector = host::CreateObject<host::CaseSelector>(host::kCaseSelectorClass);
         selector->UseInitialCase(false);
-        if (!Trim(sCurrentCaseId).empty()) {
-            bool converts = true;
-            int32_t initial = 0;
-            try {
-                initial = CLng(Variant(sCurrentCaseId));
-            } catch (...) {
-                converts = false;  // not a case number: no preselection
-            }
-            if (converts) {
-                selector->InitialCaseId(initial);
-                selector->UseInitialCase(true);
-            }
+        if (const auto initial = CaseNumber(sCurrentCaseId)) {
+            selector->InitialCaseId(*initial);
+            selector->UseInitialCase(true);
         }
         selector->LoadCases(oDataServices);
         selector->MultiSelect(false);

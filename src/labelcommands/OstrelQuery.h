@@ -1,12 +1,17 @@
 #pragma once
 // Case queries through the outside case selector.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Ref.h"
 #include "host/DataServer.h"
 
 namespace ru380labels {
+
+// The case number a case id preselects in the case selector: none for a blank id or one that does
+// not convert to a 32-bit integer.
+std::optional<int32_t> CaseNumber(const std::string& sCaseId);
 
 // Shows the case selector, preselecting the current case when it is a number, and answers the
 // chosen case id as decimal text; empty when none was chosen (or the current id, when none was

@@ -75,6 +75,19 @@ const Section kSections[] = {
         {"print": "server"},
         {"print": "labels"}
     ]})"},
+    {"Copy Label Case: a label's values are copied from the case it shows to \"Normal Operation\"; Set Case then shows "
+     "them",
+     R"({"steps": [
+        {"select": ["P4711 tag"]},
+        {"answer": "CaseSelector", "action": "choose", "value": "Normal Operation"},
+        {"answer": "CaseSelector", "action": "press", "value": "OK"},
+        {"start": "RU380Labels.CopyLabelCase", "as": "copy"},
+        {"print": "server"},
+        {"answer": "CaseSelector", "action": "choose", "value": "Normal Operation"},
+        {"answer": "CaseSelector", "action": "press", "value": "OK"},
+        {"start": "RU380Labels.CaseSelect", "as": "set case"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
