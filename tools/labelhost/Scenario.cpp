@@ -190,6 +190,7 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"refreshLabels", &ScenarioRunner::RefreshLabelsStep},
         {"changeField", &ScenarioRunner::ChangeFieldStep},
         {"print", &ScenarioRunner::PrintStep},
+        {"doubleClick", &ScenarioRunner::DoubleClickStep},
     };
     return verbs;
 }
@@ -217,6 +218,11 @@ void ScenarioRunner::StartStep(const JsonNode& step) {
         step[key].Fail("the program identifier of a command class (" + f.Description() + ")");
     }
     Heading(std::string(key) + " " + progId + " as " + alias);
+    Launch(std::move(command), progId, alias, std::string(key) == "start");
+}
+
+void ScenarioRunner::Launch(std::unique_ptr<Command> command, const std::string& progId, const std::string& alias,
+                            bool initialize) {
     auto basic = host_.NewBasicCommand(progId);
     Live& live = commands_[alias];
     live.command = std::move(command);
@@ -230,7 +236,7 @@ void ScenarioRunner::StartStep(const JsonNode& step) {
                                             {"number", std::to_string(f.Number())}, {"description", f.Description()}});
         return;
     }
-    if (std::string(key) == "start") {
+    if (initialize) {
         auto control = basic->Control();
         Raise("Initialize", alias, live, [&] { return control && control->RaiseInitialize(); });
     }

@@ -45,6 +45,9 @@ private:
     void Heading(const std::string& what);
     static const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const reference::JsonNode&)>>& Verbs();
     void StartStep(const reference::JsonNode& step);
+    // Binds a created command to a new editor command object and, if asked, raises Initialize.
+    void Launch(std::unique_ptr<Command> command, const std::string& progId, const std::string& alias, bool initialize);
+    void DoubleClickStep(const reference::JsonNode& step);
     void EventStep(const reference::JsonNode& step);
     void MouseStep(const reference::JsonNode& step);
     void CloseStep(const reference::JsonNode& step);
