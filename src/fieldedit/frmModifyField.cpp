@@ -118,9 +118,11 @@ void frmModifyField::Terminate() {
 void frmModifyField::MouseDown(const host::MouseEventArgs& e) {
     DynamicDisplayClear();
     if (e.Button != 2) return;
-    RADApplication()->Interactive(true);
+    // Reached afresh, so the right button ends even a command whose start-up failed early.
+    const auto app = RADApplication();
+    app->Interactive(true);
     Hide();
-    m_oRADApp->Prompt("");
+    app->Prompt("");
     igCommand1()->Done(true);
 }
 

@@ -254,6 +254,18 @@ TEST_F(ModifyFieldTest, ActivationSwitchesEventHandlingAndTheEndingsClearOrRepor
     EXPECT_EQ(Procedures(), "DynamicDisplayClear, DynamicDisplayTooltip");
 }
 
+TEST_F(ModifyFieldTest, FailedStartUpIsReportedAndTheRightButtonStillEnds) {
+    Start("RU380Labels.ModifyField", false);
+    TheFaults().FailCall(1);  // the first call reaches for the application
+    EXPECT_NO_THROW(basic->Control()->RaiseInitialize());
+    TheFaults().Disarm();
+    EXPECT_EQ(Procedures(), "igCommand1_Initialize");
+    EXPECT_FALSE(Done());  // the command keeps running
+    Mouse("MouseDown", {}, 0, 0, 2);
+    EXPECT_EQ(Procedures(), "igCommand1_Initialize, DynamicDisplayClear");  // it never kept the displays
+    EXPECT_TRUE(Done());
+}
+
 TEST_F(ModifyFieldTest, ClosingTheFormFromItsWindowMenuEndsTheCommand) {
     Start("RU380Labels.ModifyField");
     TheJournal().Clear();
