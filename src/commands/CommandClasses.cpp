@@ -8,6 +8,7 @@
 #include "labelcommands/frmHideLabel.h"
 #include "labelcommands/frmCaseSelect.h"
 #include "labelcommands/frmCopyLabelCase.h"
+#include "labelcommands/frmDimensionSet.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
 
 namespace ru380labels {
@@ -60,6 +61,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"HideLabels", Make<frmHideLabel>()},
         {"CaseSelect", Make<frmCaseSelect>()},
         {"CopyLabelCase", Make<frmCopyLabelCase>()},
+        {"Dimension", Make<frmDimensionSet>()},
     };
     return registered;
 }

@@ -34,7 +34,8 @@ TEST_F(CommandHostingTest, ClassTableAndProgramIdentifiers) {
     EXPECT_EQ(ClassDescription(table[2]), "Select dimension set for the current diagram\\nSelect dimension set ");
     EXPECT_EQ(ClassDescription(table[5]), "");  // MarkUp carries none
     EXPECT_EQ(RegisteredProgIds(),
-              (std::vector<std::string>{"RU380Labels.ModifyField", "RU380Labels.DoubleClick", "RU380Labels.Options",
+              (std::vector<std::string>{"RU380Labels.ModifyField", "RU380Labels.DoubleClick", "RU380Labels.Dimension",
+                                        "RU380Labels.Options",
                                         "RU380Labels.ThisDocumentOnly", "RU380Labels.MarkUp", "RU380Labels.CaseSelect",
                                         "RU380Labels.HideLabels", "RU380Labels.CopyLabelCase"}));
     for (const char* bad : {"RU380Labels.NoSuchCommand", "ThisDocumentOnly", "ru380labels.MarkUp", ""}) {

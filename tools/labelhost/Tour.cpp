@@ -88,6 +88,12 @@ const Section kSections[] = {
         {"start": "RU380Labels.CaseSelect", "as": "set case"},
         {"print": "labels"}
     ]})"},
+    {"Dimension: the active diagram's unit set becomes \"US Customary\" on the data server", R"({"steps": [
+        {"answer": "UnitSetSelector", "action": "choose", "value": "US Customary"},
+        {"answer": "UnitSetSelector", "action": "press", "value": "OK"},
+        {"start": "RU380Labels.Dimension", "as": "dimension"},
+        {"print": "server"}
+    ]})"},
 };
 }  // namespace
 
