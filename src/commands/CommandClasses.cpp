@@ -5,6 +5,7 @@
 #include "commands/ToggleCommands.h"
 #include "fieldedit/frmDblClickLabelHandler.h"
 #include "fieldedit/frmModifyField.h"
+#include "formatpainter/frmFormatPaint.h"
 #include "labelcommands/frmHideLabel.h"
 #include "labelcommands/frmCaseSelect.h"
 #include "labelcommands/frmCopyLabelCase.h"
@@ -62,6 +63,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"CaseSelect", Make<frmCaseSelect>()},
         {"CopyLabelCase", Make<frmCopyLabelCase>()},
         {"Dimension", Make<frmDimensionSet>()},
+        {"FormatPainter", Make<frmFormatPaint>()},
     };
     return registered;
 }

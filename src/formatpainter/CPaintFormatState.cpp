@@ -1,0 +1,86 @@
+#include "formatpainter/CPaintFormatState.h"
+
+#include "commands/ErrorReporting.h"
+#include "formatpainter/CBaseCommand.h"
+
+namespace ru380labels {
+
+namespace {
+constexpr const char* kSource = "CPasteFormatState";
+const Trap kActivateTrap{"CPasteFormatState::ICommandState_Activate", Trap::Help::None, kSource};
+const Trap kMouseUpTrap{"CPasteFormatState::ICommandState_MouseUp", Trap::Help::None, kSource};
+const Trap kMouseDragTrap{"CPasteFormatState::ICommandState_MouseDrag", Trap::Help::None, kSource};
+const Trap kValidationTrap{"CPasteFormatState::ICommandState_MoveLocateValidation", Trap::Help::None, kSource};
+
+namespace drag {
+constexpr int32_t Starts = 0;
+constexpr int32_t Ends = 2;
+}  // namespace drag
+}  // namespace
+
+Ref<ICommandState> CPaintFormatState::Activate() {
+    Trapped(kActivateTrap, [&] {
+        m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
+        ApplyPickingSettings(*m_oBaseCmd->Mouse(), kPaintFormatPointer, true);
+    });
+    return Self();
+}
+
+Ref<ICommandState> CPaintFormatState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                              Ref<host::DrawingObject> Graphic) {
+    Trapped(kMouseUpTrap, [&] {
+        if (Button == 2) {
+            m_oBaseCmd->Done(true);
+            return;
+        }
+        if (Graphic.IsNothing()) return;
+        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        if (field.IsNothing()) return;
+        if (field->DataType() != m_oBaseCmd->SourceDataType()) return;
+        m_oBaseCmd->UpdateSingleField(field);
+        m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
+    });
+    return Self();
+}
+
+Ref<ICommandState> CPaintFormatState::MouseDrag(int16_t Button, int16_t, double X, double Y, double, Ref<IObject>,
+                                                int32_t State, int32_t, Ref<host::DrawingObject>) {
+    Trapped(kMouseDragTrap, [&] {
+        if (Button == 2) {
+            m_oBaseCmd->Done(true);
+            return;
+        }
+        const auto mouse = m_oBaseCmd->Mouse();
+        if (State == drag::Starts) {
+            mouse->DynamicsMode(kRectangleDynamics);
+            mouse->SetAnchor(X, Y);
+        } else if (State == drag::Ends) {
+            mouse->DynamicsMode(0);
+            mouse->Pointer(kDragBusyPointer);
+            const auto filter = m_oBaseCmd->RADApp()->LocateFilter();
+            filter->Clear();
+            filter->AddType(host::kTypeTextBox);
+            const double x1 = mouse->AnchorX();
+            const double y1 = mouse->AnchorY();
+            const auto sheet = m_oBaseCmd->RADApp()->ActiveDocument()->ActiveSheet();
+            Ref<host::FenceResult> result;
+            sheet->FenceLocate(x1, y1, X, Y, false, filter, result);
+            auto graphics = result->Graphics();
+            m_oBaseCmd->UpdateMultipleFields(graphics);
+            m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
+            mouse->Pointer(kPaintFormatPointer);
+        }
+    });
+    return Self();
+}
+
+Ref<ICommandState> CPaintFormatState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
+    Trapped(kValidationTrap, [&] {
+        bValid = false;
+        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        if (field) bValid = field->DataType() == m_oBaseCmd->SourceDataType();
+    });
+    return Self();
+}
+
+}  // namespace ru380labels

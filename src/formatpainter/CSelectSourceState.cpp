@@ -1,0 +1,60 @@
+#include "formatpainter/CSelectSourceState.h"
+
+#include "commands/ErrorReporting.h"
+#include "formatpainter/CBaseCommand.h"
+#include "formatpainter/CPaintFormatState.h"
+
+namespace ru380labels {
+
+namespace {
+constexpr const char* kSource = "CSelectSourceState";
+const Trap kActivateTrap{"CSelectSourceState::ICommandState_Activate", Trap::Help::None, kSource};
+const Trap kMouseUpTrap{"CSelectSourceState::ICommandState_MouseUp", Trap::Help::None, kSource};
+const Trap kValidationTrap{"CSelectSourceState::ICommandState_MoveLocateValidation", Trap::Help::None, kSource};
+}  // namespace
+
+Ref<ICommandState> CSelectSourceState::Activate() {
+    Trapped(kActivateTrap, [&] {
+        m_oBaseCmd->RADApp()->Prompt(kSelectSourcePrompt);
+        ApplyPickingSettings(*m_oBaseCmd->Mouse(), kSelectSourcePointer, false);
+    });
+    return Self();
+}
+
+Ref<ICommandState> CSelectSourceState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>,
+                                               int32_t, Ref<host::DrawingObject> Graphic) {
+    Ref<ICommandState> result = Self();
+    Trapped(kMouseUpTrap, [&] {
+        if (Button == 2) {
+            m_oBaseCmd->Done(true);
+            return;
+        }
+        if (Graphic.IsNothing()) return;
+        auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        if (field.IsNothing()) return;
+        if (!m_oBaseCmd->SetSource(field)) return;
+        // From here the new state is the answer, even should handing over fail.
+        const auto paint = MakeRef<CPaintFormatState>();
+        result = paint;
+        Ref<ICommandState> none;
+        result = paint->Initialize(m_oBaseCmd, none);
+        result = result->Activate();
+    });
+    return result;
+}
+
+Ref<ICommandState> CSelectSourceState::MouseDrag(int16_t, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                                 int32_t, Ref<host::DrawingObject>) {
+    return Self();
+}
+
+Ref<ICommandState> CSelectSourceState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
+    Trapped(kValidationTrap, [&] {
+        bValid = false;
+        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        if (field) bValid = HasCopyableFormat(field->DataType());
+    });
+    return Self();
+}
+
+}  // namespace ru380labels

@@ -1,0 +1,54 @@
+#include "formatpainter/ICommandState.h"
+
+#include "formatpainter/CBaseCommand.h"
+
+namespace ru380labels {
+
+void ApplyPickingSettings(host::MouseControl& mouse, int32_t pointer, bool dragEnabled) {
+    mouse.ResetLocate();
+    mouse.LocateOption(17);
+    mouse.Setting30(1);
+    mouse.Setting33(1);
+    mouse.Setting48(-1);
+    mouse.Setting52(-1);
+    mouse.Setting2(true);
+    mouse.Pointer(pointer);
+    mouse.DragEnabled(dragEnabled);
+}
+
+Ref<ICommandState> CCommandStateBase::Initialize(Ref<CBaseCommand>& oBaseCmd, Ref<ICommandState>& /*oPrevCmdState*/) {
+    m_oBaseCmd = oBaseCmd;
+    return Self();
+}
+
+Ref<ICommandState> CCommandStateBase::KeyDown(int16_t&, int16_t&) { return Self(); }
+Ref<ICommandState> CCommandStateBase::KeyPress(int16_t&) { return Self(); }
+Ref<ICommandState> CCommandStateBase::KeyUp(int16_t&, int16_t&) { return Self(); }
+Ref<ICommandState> CCommandStateBase::Idle(int32_t, bool&) { return Self(); }
+Ref<ICommandState> CCommandStateBase::Deactivate() { return Self(); }
+
+Ref<ICommandState> CCommandStateBase::Terminate() {
+    m_oBaseCmd.Release();
+    return Self();
+}
+
+Ref<ICommandState> CCommandStateBase::MouseDown(int16_t, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                                Ref<host::DrawingObject>) {
+    return Self();
+}
+Ref<ICommandState> CCommandStateBase::MouseMove(int16_t, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                                Ref<host::DrawingObject>) {
+    return Self();
+}
+Ref<ICommandState> CCommandStateBase::MouseDblClick(int16_t, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                                    Ref<host::DrawingObject>) {
+    return Self();
+}
+Ref<ICommandState> CCommandStateBase::MouseClick(int16_t, int16_t, double, double, double, Ref<IObject>, int32_t,
+                                                 Ref<host::DrawingObject>) {
+    return Self();
+}
+
+Ref<ICommandState> CCommandStateBase::PauseLocateValidation(Ref<host::DrawingObject>, bool&) { return Self(); }
+
+}  // namespace ru380labels
