@@ -2,6 +2,7 @@
 
 #include "commands/ErrorReporting.h"
 #include "fieldedit/frmFieldDialog.h"
+#include "fields/MKXFields.h"
 
 namespace ru380labels {
 
@@ -37,6 +38,19 @@ void EditInFieldDialog(const FieldDialogArguments& args, int64_t ownerHwnd) {
         throw;
     }
     dialog->Unload();
+}
+
+void ForEachFieldTextBox(const Ref<host::DrawingObject>& symbol,
+                         const std::function<bool(const Ref<host::TextBox>&)>& visit) {
+    const auto members = symbol->DrawingObjects();
+    const int32_t count = members->Count();
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto member = members->Item(i);
+        if (member->Type() != host::kTypeTextBox) continue;
+        const auto textBox = CastRef<host::TextBox>(member);
+        std::string id;
+        if ((IsUnitsField(textBox, id) || IsField(textBox, id)) && !visit(textBox)) return;
+    }
 }
 
 }  // namespace ru380labels

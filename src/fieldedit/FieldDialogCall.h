@@ -1,7 +1,8 @@
 #pragma once
 // One edit in the field dialog, made the same way by Modify Field and the double-click handler:
 // a new dialog for the edit, Initialise, a modal show only when Initialise answered True, and an
-// unload in every case before the dialog is dropped.
+// unload in every case before the dialog is dropped. Also the walk over a label's field text boxes
+// that both use to find the field to edit.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,5 +37,10 @@ void SetFieldDialogMaker(FieldDialogMaker maker);
 
 // A failure of any step goes to the caller; the dialog is unloaded first all the same.
 void EditInFieldDialog(const FieldDialogArguments& args, int64_t ownerHwnd);
+
+// Hands each field text box among the symbol's drawing objects, in collection order, to `visit`
+// until it answers false. Failures go to the caller.
+void ForEachFieldTextBox(const Ref<host::DrawingObject>& symbol,
+                         const std::function<bool(const Ref<host::TextBox>&)>& visit);
 
 }  // namespace ru380labels

@@ -1,7 +1,6 @@
 #include "fieldedit/frmDblClickLabelHandler.h"
 
 #include "fieldedit/FieldDialogCall.h"
-#include "fields/MKXFields.h"
 
 namespace ru380labels {
 
@@ -67,17 +66,12 @@ void frmDblClickLabelHandler::ScreenToModel(const Ref<host::Window>& oWindow, co
 }
 
 Ref<host::TextBox> frmDblClickLabelHandler::FieldAtPoint(const Ref<host::LabelSymbol>& oLabel, double x, double y) {
-    const auto members = oLabel->DrawingObjects();
-    const int32_t count = members->Count();
-    for (int32_t i = 1; i <= count; ++i) {
-        const auto member = members->Item(i);
-        if (member->Type() != host::kTypeTextBox) continue;
-        const auto textBox = CastRef<host::TextBox>(member);
-        std::string id;
-        if ((IsUnitsField(textBox, id) || IsField(textBox, id)) && textBox->Geometry()->HitTest(x, y, 0.0))
-            return textBox;
-    }
-    return {};
+    Ref<host::TextBox> found;
+    ForEachFieldTextBox(oLabel, [&](const Ref<host::TextBox>& textBox) {
+        if (textBox->Geometry()->HitTest(x, y, 0.0)) found = textBox;
+        return !found;
+    });
+    return found;
 }
 
 void frmDblClickLabelHandler::EditField(const Ref<host::TextBox>& oTextBox, const host::Point& ptCursor,

@@ -76,19 +76,14 @@ void frmModifyField::EditDefaultField(const Ref<host::DrawingObject>& obj) {
         if (!obj || obj->Type() != host::kTypeSymbol) return;
         const auto oLabel = CastRef<host::ItemRecord>(m_oPFDApp->ObjectMap()->Item(obj));
         Ref<host::TextBox> candidate;
-        const auto members = obj->DrawingObjects();
-        const int32_t count = members->Count();
-        for (int32_t i = 1; i <= count; ++i) {
-            const auto member = members->Item(i);
-            if (member->Type() != host::kTypeTextBox) continue;
-            const auto textBox = CastRef<host::TextBox>(member);
-            if (!IsFieldTextBox(textBox)) continue;
+        ForEachFieldTextBox(obj, [&](const Ref<host::TextBox>& textBox) {
             if (candidate) {
                 candidate.Release();  // two field text boxes: no default
-                break;
+                return false;
             }
             candidate = textBox;
-        }
+            return true;
+        });
         if (!candidate) return;
         double x = 0, y = 0, z = 0;
         candidate->GetOrigin(x, y, z);

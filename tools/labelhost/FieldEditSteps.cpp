@@ -17,10 +17,7 @@ void ScenarioRunner::DoubleClickStep(const JsonNode& step) {
     if (!label) step["doubleClick"].Fail("the name of a label or of a text box of one");
     double x = 0, y = 0;
     if (step.Has("at")) {
-        const auto xy = step["at"].Items();
-        if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
-        x = xy[0].Num();
-        y = xy[1].Num();
+        ModelPoint(step["at"], x, y);
     } else if (textBox) {
         x = textBox->box.x + textBox->box.width / 2;
         y = textBox->box.y + textBox->box.height / 2;

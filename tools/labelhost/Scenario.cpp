@@ -282,10 +282,7 @@ void ScenarioRunner::MouseStep(const JsonNode& step) {
     if (step.Has("object")) named = ObjectNamed(step["object"]);
     bool atPoint = false;
     if (step.Has("at")) {
-        const auto xy = step["at"].Items();
-        if (xy.size() != 2) step["at"].Fail("[x, y] in model units");
-        args.X = xy[0].Num();
-        args.Y = xy[1].Num();
+        ModelPoint(step["at"], args.X, args.Y);
         atPoint = true;
     } else if (auto tb = TryCastRef<reference::RefTextBox>(named)) {
         // Over a named text box without a point: its middle.
@@ -316,6 +313,13 @@ void ScenarioRunner::MouseStep(const JsonNode& step) {
         if (located) return mouse->RaiseLocated(event, args, located, accepted, state);
         return mouse->Raise(event, args, state);
     });
+}
+
+void ScenarioRunner::ModelPoint(const JsonNode& node, double& x, double& y) {
+    const auto xy = node.Items();
+    if (xy.size() != 2) node.Fail("[x, y] in model units");
+    x = xy[0].Num();
+    y = xy[1].Num();
 }
 
 void ScenarioRunner::MoveCursorTo(double x, double y) {

@@ -71,6 +71,8 @@ private:
     void PrintLabels(const Ref<reference::RefDocument>& document);
     // The pointer over a model point of the active sheet window: the cursor moves to its screen pixel.
     void MoveCursorTo(double x, double y);
+    // Reads [x, y] in model units.
+    static void ModelPoint(const reference::JsonNode& node, double& x, double& y);
     void PrintServerState();
 
     reference::ReferenceHost& host_;
