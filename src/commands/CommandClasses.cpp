@@ -11,6 +11,7 @@
 #include "labelcommands/frmCopyLabelCase.h"
 #include "labelcommands/frmDimensionSet.h"
 #include "labelcommands/frmLabelDisplayDialog.h"
+#include "labelcommands/frmShowLabels.h"
 
 namespace ru380labels {
 
@@ -59,6 +60,7 @@ const std::vector<std::pair<std::string, FormFactory>>& Registered() {
         {"ThisDocumentOnly", Make<frmLabelThisDocOnly>()},
         {"MarkUp", Make<frmMarkUp>()},
         {"Options", Make<frmLabelDisplayDialog>()},
+        {"ShowLabels", Make<frmShowLabels>()},
         {"HideLabels", Make<frmHideLabel>()},
         {"CaseSelect", Make<frmCaseSelect>()},
         {"CopyLabelCase", Make<frmCopyLabelCase>()},

@@ -37,7 +37,8 @@ TEST_F(CommandHostingTest, ClassTableAndProgramIdentifiers) {
               (std::vector<std::string>{"RU380Labels.ModifyField", "RU380Labels.DoubleClick", "RU380Labels.Dimension",
                                         "RU380Labels.Options",
                                         "RU380Labels.ThisDocumentOnly", "RU380Labels.MarkUp", "RU380Labels.CaseSelect",
-                                        "RU380Labels.HideLabels", "RU380Labels.CopyLabelCase", "RU380Labels.FormatPainter"}));
+                                        "RU380Labels.ShowLabels", "RU380Labels.HideLabels", "RU380Labels.CopyLabelCase",
+                                        "RU380Labels.FormatPainter"}));
     for (const char* bad : {"RU380Labels.NoSuchCommand", "ThisDocumentOnly", "ru380labels.MarkUp", ""}) {
         try {
             CreateCommand(bad);

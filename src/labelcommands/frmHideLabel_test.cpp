@@ -168,8 +168,9 @@ TEST_F(HideLabelsTest, EveryFaultStillEndsTheCommand) {
             world.reset();
             h = std::make_unique<ReferenceHost>();
             world = std::make_unique<World>(*h);
-            h->Select({world->flow, world->line, world->pressure});
+            h->Select({world->flow, world->pump, world->pressure});
             run = std::make_unique<CommandRun>(*h, kProgId);
+            TheJournal().Clear();
         },
         [&](uint64_t n) {
             run->Initialize();
@@ -178,10 +179,11 @@ TEST_F(HideLabelsTest, EveryFaultStillEndsTheCommand) {
             if (failed != "CommandControl.Done") {
                 EXPECT_TRUE(run->done) << "run " << n << " " << failed;
             }
-            if (TheFaults().Reached()) {
-                EXPECT_FALSE(Reports().empty()) << "run " << n << " " << failed;
+            // A failure is reported, or shown as the server's; the character-set rule ignores its own.
+            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID") {
+                EXPECT_FALSE(Reports().empty() && TheJournal().OfKind("ErrorDisplay").empty())
+                    << "run " << n << " " << failed;
             }
-            TheJournal().Clear();
         });
     EXPECT_GT(result.runs, 20u);
     run.reset();

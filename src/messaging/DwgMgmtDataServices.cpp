@@ -90,9 +90,10 @@ std::string XmlAttributeText(const std::string& sValue) {
     return out;
 }
 
-void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply) {
+void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool keepMarkup) {
     constexpr const char* kSource = "DwgMgmtDataServices";
-    const unsigned flags = pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype;
+    unsigned flags = pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype;
+    if (keepMarkup) flags |= pugi::parse_comments | pugi::parse_pi | pugi::parse_cdata;
     const auto result = doc.load_buffer(sReply.data(), sReply.size(), flags, pugi::encoding_utf8);
     if (!result)
         Raise(err::InvalidProcedureCall, kSource,

@@ -58,7 +58,9 @@ std::string XmlAttributeText(const std::string& sValue);
 // Reads a server's reply into the document. Escapes and character references are read; a document
 // type declaration is refused, so no entity can be declared or expanded. Raises, with the place
 // of the fault, for a reply that is no well-formed XML or has no single document element.
-void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply);
+// `keepMarkup` keeps comments and processing instructions as nodes, for a reader to whom they
+// are children it must refuse.
+void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool keepMarkup = false);
 
 // A request document as text: no XML declaration, no indentation, values escaped by the DOM.
 std::string SerialiseRequest(const pugi::xml_document& doc);

@@ -1,0 +1,38 @@
+#pragma once
+// The Show Labels command: asks the data server for the labels hidden on the active document,
+// lets the user choose some in the hidden-labels window and asks the server to show them again.
+#include <string>
+
+#include "commands/CommandForm.h"
+#include "messaging/Brevane_XML_DTD.h"
+
+namespace ru380labels {
+
+inline constexpr const char* kNoHiddenLabelsMessage = "There are no hidden labels on this diagram";
+
+class frmShowLabels : public CommandForm {
+public:
+    frmShowLabels() : CommandForm("frmShowLabels", Controls::CommandOnly) {}
+
+    void Initialize() override;
+    void Terminate() override { ReleaseReferences(); }
+
+    // True when every reference the command needs was obtained.
+    bool Initialise();
+    void ShowLabels();
+    void ShowCommandMessage(const std::string& sMessage);
+    void ReleaseReferences();
+
+    // The list request for a document: one empty element, its id written as attribute text.
+    std::string ListRequest(const std::string& sDocumentId) const;
+
+private:
+    Ref<host::RADApplication> m_oRADApplication;
+    Ref<host::IKXDwgApp> m_oDBserver;
+    Ref<host::DataServices> m_oDataServices;
+    Ref<host::DrawingDocument> m_oActiveDocument;
+    Ref<host::DocumentRecord> m_oDocumentRecord;
+    Brevane_XML_DTD m_oXML_DTD;
+};
+
+}  // namespace ru380labels
