@@ -85,6 +85,7 @@ public:
         const auto root = ParseRequest(in, request, "DiagramUnitSet");
         const auto document = DocumentRecord(Required(root, "DocumentId"));
         const std::string name = Required(root, "Name");
+        Writable(document);
         // The selector reports no name when the user cancelled: the diagram keeps its unit set.
         if (!name.empty()) {
             bool known = false;
@@ -106,6 +107,7 @@ public:
         const auto label = Label(Required(root, "LabelSymbolId"));
         const std::string from = Case(Required(root, "FromCaseId"));
         const std::string to = Case(Required(root, "ToCaseId"));
+        Writable(document);
         int copied = 0;
         for (auto& [id, field] : label->fields) {
             const auto it = field->stored.values.find(from);
@@ -148,6 +150,11 @@ private:
         auto d = s_.FindDocumentRecord(id);
         if (!d) Reject("There is no document with the id \"" + id + "\"");
         return d;
+    }
+
+    // Stored data is changed through a document only while it is writable, as with batches.
+    static void Writable(const Ref<RefDocumentRecord>& document) {
+        if (document->readOnly) Reject("The document " + document->name + " is read-only");
     }
 
     Ref<RefItemRecord> Label(const std::string& serverId) {

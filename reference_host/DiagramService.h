@@ -6,7 +6,8 @@
 // Requests are XML: a text request is the document itself, a structured one arrives as one
 // element whose attributes are its parameters. A request is validated in full before anything
 // changes; a malformed request, one naming an unknown document, label, field, case or unit set,
-// or one for an unknown method is rejected with a failure that says why.
+// one that would change stored data through a read-only document (a unit set, a copy of case
+// values), or one for an unknown method is rejected with a failure that says why.
 #include <map>
 #include <memory>
 #include <string>

@@ -215,13 +215,20 @@ TEST_F(DiagramServiceTest, BadRequestsAreRejectedAndChangeNothing) {
         {"DwgAppDiagram::QueryFieldEnum",
          "<QueryFieldEnum DocumentId=\"D1\" Status=\"1\" LabelId=\"LBL-1\" FieldId=\"F9\"/>", "has no field \"F9\""},
         {"DwgAppDiagram::DiagramUnitSet", "<DiagramUnitSet DocumentId=\"D1\"/>", "lacks the attribute Name"},
+        {"DwgAppDiagram::DiagramUnitSet", "<DiagramUnitSet DocumentId=\"D2\" Name=\"SI\"/>",
+         "The document PID-2 is read-only"},
+        {"DwgAppDiagram::CopyLabelCase",
+         "<CopyLabelCase DocumentId=\"D2\" LabelSymbolId=\"LBL-1\" FromCaseId=\"1\" ToCaseId=\"2\"/>",
+         "The document PID-2 is read-only"},
     };
+    host.RecordOf(host.app->FindDocument("PID-2"))->readOnly = true;
     for (const auto& c : cases) {
         const auto description = Rejection(c.method, c.request);
         EXPECT_NE(description.find(c.says), std::string::npos) << c.request << "\n  said: " << description;
     }
     EXPECT_FALSE(host.IsHidden(pump)) << "a request with one bad label hides none";
     EXPECT_TRUE(host.RecordOf(doc)->unitSet.empty());
+    EXPECT_TRUE(host.RecordOf(host.app->FindDocument("PID-2"))->unitSet.empty());
 }
 
 TEST_F(DiagramServiceTest, AMethodCanBeMadeToReject) {

@@ -190,6 +190,18 @@ TEST_F(CopyLabelCaseTest, ARejectedCopyIsReportedOnceAndShownUnderTheServerTitle
     ExpectEndedWithDoneOnly();
 }
 
+TEST_F(CopyLabelCaseTest, OnAReadOnlyDocumentTheServerRefusesTheCopy) {
+    host.RecordOf(document)->readOnly = true;
+    host.Select({labels[0]});
+    Choose("2");
+    EXPECT_FALSE(Run(kCopy));
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]["procedure"], "ExecuteCopy");
+    EXPECT_EQ(TheJournal().OfKind("ErrorDisplay").at(0)["text"], "The document PID-1 is read-only");
+    EXPECT_TRUE(Stored(labels[0], "2") == Variant(20.0));
+    ExpectEndedWithDoneOnly();
+}
+
 TEST_F(CopyLabelCaseTest, HostileIdsTravelIntactAndTheCopyHappens) {
     const std::string docId = " D\"1' <&> ]]> ü ";
     const std::string serverId = "L'\"<2>&amp; ]]>\u00e9\u4e2d ";
