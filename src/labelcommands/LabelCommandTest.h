@@ -4,7 +4,9 @@
 // editor's way of running a command.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "commands/CommandClasses.h"
@@ -76,6 +78,45 @@ protected:
         }
         done = basic->Control()->done;
         return escaped;
+    }
+
+    void ChooseCase(const std::string& caseId) {
+        User(kCaseSelectorWindow, "choose", caseId);
+        User(kCaseSelectorWindow, "press", "OK");
+    }
+
+    // The ending of the commands that only set Done.
+    void ExpectEndedWithDoneOnly() {
+        EXPECT_TRUE(done);
+        EXPECT_EQ(TheJournal().OfKind("Done").size(), 1u);
+        EXPECT_TRUE(TheJournal().OfKind("Interactive").empty());
+        EXPECT_FALSE(host.platform->ScriptFailed());
+    }
+
+    // Runs the command once per fault point it reaches, with `arrange` setting up each run: no
+    // failure may escape, the command is done unless setting Done itself failed, and every report
+    // names one of the procedures. `check` adds what else must hold. Answers the number of runs.
+    uint64_t SweepCommand(const std::string& progId, const std::function<void()>& arrange,
+                          const std::set<std::string>& procedures,
+                          const std::function<void(const std::string& failed)>& check = nullptr) {
+        const auto sweep = Sweep(
+            [&] {
+                TheJournal().Clear();
+                UnloadErrorService();
+                host.platform->ClearScript();
+                arrange();
+            },
+            [&](uint64_t) {
+                EXPECT_FALSE(Run(progId));
+                if (!bound) return;
+                const std::string failed = TheFaults().ReachedMember();
+                if (failed != "CommandControl.Done") {
+                    EXPECT_TRUE(done) << failed;
+                }
+                for (const auto& r : Reports()) EXPECT_TRUE(procedures.count(r["procedure"])) << r["procedure"];
+                if (check) check(failed);
+            });
+        return sweep.runs;
     }
 
     // The message boxes shown, as "title: prompt".

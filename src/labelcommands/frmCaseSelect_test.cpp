@@ -12,21 +12,10 @@ constexpr const char* kNoLabels = "Brevane Ostrel - Set Case: There are no label
 
 class SetCaseTest : public LabelCommandTest {
 protected:
-    void Choose(const std::string& caseId) {
-        User(kCaseSelectorWindow, "choose", caseId);
-        User(kCaseSelectorWindow, "press", "OK");
-    }
     std::vector<std::string> Cases() {
         std::vector<std::string> r;
         for (const auto& l : labels) r.push_back(Record(l)->caseId);
         return r;
-    }
-    // Every command ends the same way here: Done, with neither Interactive nor a report escaping.
-    void ExpectEndedWithDoneOnly() {
-        EXPECT_TRUE(done);
-        EXPECT_EQ(TheJournal().OfKind("Done").size(), 1u);
-        EXPECT_TRUE(TheJournal().OfKind("Interactive").empty());
-        EXPECT_FALSE(host.platform->ScriptFailed());
     }
 };
 
@@ -61,7 +50,7 @@ TEST_F(SetCaseTest, TheChosenCaseReachesEveryLabelInOneBatchAndIsShown) {
     Record(labels[0])->caseId = "2";
     Record(labels[1])->caseId = "3";
     host.Select({labels[0], labels[1]});
-    Choose("Winter");
+    ChooseCase("Winter");
     EXPECT_FALSE(Run(kSetCase));
     EXPECT_EQ(Cases(), (std::vector<std::string>{"4", "4", ""}));
     EXPECT_EQ(KindsAmong({"CaseSelector", "Batch.Begin", "SetCase", "Batch.AddChange", "Batch.Commit", "Done"}),
@@ -77,14 +66,14 @@ TEST_F(SetCaseTest, TheChosenCaseReachesEveryLabelInOneBatchAndIsShown) {
     host.RenderDocument(document);
     EXPECT_EQ(FieldBox(labels[0])->text, "20");
     host.Select({labels[0]});
-    Choose("3");
+    ChooseCase("3");
     Run(kSetCase);
     EXPECT_EQ(FieldBox(labels[0])->text, "30");
 }
 
 TEST_F(SetCaseTest, OnlyTheLabelsOfAMixedSelectionChange) {
     host.Select({labels[0], equipment, looseText, labels[2]});
-    Choose("2");
+    ChooseCase("2");
     EXPECT_FALSE(Run(kSetCase));
     EXPECT_EQ(Cases(), (std::vector<std::string>{"2", "", "2"}));
     EXPECT_EQ(Record(equipment)->caseId, "");
@@ -162,7 +151,7 @@ TEST_F(SetCaseTest, AFailureMidwayKeepsTheLabelsChangedSoFarAndStillCommits) {
     auto symbol = host.AddSymbol(sheet, "S", "", -1);
     host.server->objectMap->Add(symbol, stubborn);
     host.Select({labels[0], symbol, labels[1]});
-    Choose("2");
+    ChooseCase("2");
     EXPECT_FALSE(Run(kSetCase));
     EXPECT_EQ(Cases(), (std::vector<std::string>{"2", "", ""}));
     const auto reports = Reports();
@@ -185,37 +174,24 @@ TEST_F(SetCaseTest, FailuresAreReportedUnderEachProceduresName) {
 }
 
 TEST_F(SetCaseTest, EveryFailingCallStillEndsTheCommandAndClosesAnOpenedBatch) {
-    const auto sweep = Sweep(
+    const auto runs = SweepCommand(
+        kSetCase,
         [&] {
-            TheJournal().Clear();
-            UnloadErrorService();
-            host.platform->ClearScript();
             for (const auto& l : labels) {
                 Record(l)->caseId = "2";
                 Record(l)->caseEdited = false;
             }
             host.Select({labels[0], looseText, labels[1]});
-            Choose("3");
+            ChooseCase("3");
         },
-        [&](uint64_t) {
-            EXPECT_FALSE(Run(kSetCase));
-            if (!bound) return;
-            const std::string failed = TheFaults().ReachedMember();
-            if (failed != "CommandControl.Done") {
-                EXPECT_TRUE(done) << failed;
-            }
+        {"igCommand1_Initialize", "cmdCaseSelect::SetCaseOfCurrentSelection ", "cmdSetCase:SetCaseofSelectedLabels",
+         "cmdSetCase:LabelsInCurrentSelection", "cmdSetCase::GuardLabel", "SelectACase"},
+        [&](const std::string& failed) {
             if (!TheJournal().OfKind("Batch.Begin").empty() && failed != "DocumentTransaction.Commit") {
                 EXPECT_EQ(TheJournal().OfKind("Batch.Commit").size(), 1u) << failed;
             }
-            for (const auto& r : Reports())
-                EXPECT_TRUE(r["procedure"] == "igCommand1_Initialize" ||
-                            r["procedure"] == "cmdCaseSelect::SetCaseOfCurrentSelection " ||
-                            r["procedure"] == "cmdSetCase:SetCaseofSelectedLabels" ||
-                            r["procedure"] == "cmdSetCase:LabelsInCurrentSelection" ||
-                            r["procedure"] == "cmdSetCase::GuardLabel" || r["procedure"] == "SelectACase")
-                    << r["procedure"];
         });
-    EXPECT_GT(sweep.runs, 20u);
+    EXPECT_GT(runs, 20u);
 }
 
 TEST_F(SetCaseTest, ClosingTheFormFromItsWindowMenuEndsOnTheHostApplicationObject) {

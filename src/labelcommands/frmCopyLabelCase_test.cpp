@@ -15,10 +15,6 @@ constexpr const char* kTitle = "Brevane Ostrel - Copy Label Case: ";
 
 class CopyLabelCaseTest : public LabelCommandTest {
 protected:
-    void Choose(const std::string& caseId) {
-        User(kCaseSelectorWindow, "choose", caseId);
-        User(kCaseSelectorWindow, "press", "OK");
-    }
     // The parameters of the one copy request sent, read back from the request.
     std::vector<std::pair<std::string, std::string>> Sent() {
         const auto calls = TheJournal().OfKind("ServiceCall");
@@ -39,18 +35,12 @@ protected:
         const auto it = field->stored.values.find(caseId);
         return it == field->stored.values.end() ? Variant() : it->second;
     }
-    void ExpectEndedWithDoneOnly() {
-        EXPECT_TRUE(done);
-        EXPECT_EQ(TheJournal().OfKind("Done").size(), 1u);
-        EXPECT_TRUE(TheJournal().OfKind("Interactive").empty());
-        EXPECT_FALSE(host.platform->ScriptFailed());
-    }
 };
 
 TEST_F(CopyLabelCaseTest, CopiesTheValuesOfTheShownCaseToTheChosenOne) {
     Record(labels[1])->caseId = "2";
     host.Select({labels[1]});
-    Choose("Winter");
+    ChooseCase("Winter");
     EXPECT_FALSE(Run(kCopy));
     EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{
                           {"DocumentId", "DOC-1"}, {"LabelSymbolId", "LBL-B"}, {"FromCaseId", "2"}, {"ToCaseId", "4"}}));
@@ -88,7 +78,7 @@ TEST_F(CopyLabelCaseTest, OnlyACaseNumberIsPreselectedAndTheShownCaseIsTheSource
         TheJournal().Clear();
         Record(labels[0])->caseId = c.caseId;
         host.Select({labels[0]});
-        Choose("2");
+        ChooseCase("2");
         EXPECT_FALSE(Run(kCopy));
         EXPECT_EQ(TheJournal().OfKind("CaseSelector").at(0)["initialCase"], c.preselected);
         const auto sent = Sent();
@@ -170,7 +160,7 @@ TEST_F(CopyLabelCaseTest, NothingIsSentForALabelThatCannotBeCopiedOrWhenTheUserC
 TEST_F(CopyLabelCaseTest, ARejectedCopyIsReportedOnceAndShownUnderTheServerTitle) {
     InstalledDiagramService(host)->rejections["DwgAppDiagram::CopyLabelCase"] = "Case 3 is frozen";
     host.Select({labels[0]});
-    Choose("3");
+    ChooseCase("3");
     EXPECT_FALSE(Run(kCopy));
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
@@ -193,7 +183,7 @@ TEST_F(CopyLabelCaseTest, ARejectedCopyIsReportedOnceAndShownUnderTheServerTitle
 TEST_F(CopyLabelCaseTest, OnAReadOnlyDocumentTheServerRefusesTheCopy) {
     host.RecordOf(document)->readOnly = true;
     host.Select({labels[0]});
-    Choose("2");
+    ChooseCase("2");
     EXPECT_FALSE(Run(kCopy));
     ASSERT_EQ(Reports().size(), 1u);
     EXPECT_EQ(Reports()[0]["procedure"], "ExecuteCopy");
@@ -208,7 +198,7 @@ TEST_F(CopyLabelCaseTest, HostileIdsTravelIntactAndTheCopyHappens) {
     host.RecordOf(document)->id = docId;
     Record(labels[2])->serverId = serverId;
     host.Select({labels[2]});
-    Choose("2");
+    ChooseCase("2");
     EXPECT_FALSE(Run(kCopy));
     EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{
                           {"DocumentId", docId}, {"LabelSymbolId", serverId}, {"FromCaseId", "1"}, {"ToCaseId", "2"}}));
@@ -244,7 +234,7 @@ TEST_F(CopyLabelCaseTest, FailuresAreReportedUnderTheirProcedureAndTheCommandEnd
         throw Failure(429, "KXClient", "No error display");
     });
     host.Select({labels[0]});
-    Choose("2");
+    ChooseCase("2");
     EXPECT_FALSE(Run(kCopy));
     std::vector<std::string> procedures;
     for (const auto& r : Reports()) procedures.push_back(r["procedure"]);
@@ -253,28 +243,15 @@ TEST_F(CopyLabelCaseTest, FailuresAreReportedUnderTheirProcedureAndTheCommandEnd
 }
 
 TEST_F(CopyLabelCaseTest, EveryFailingCallStillEndsTheCommand) {
-    const auto sweep = Sweep(
+    const auto runs = SweepCommand(
+        kCopy,
         [&] {
-            TheJournal().Clear();
-            UnloadErrorService();
-            host.platform->ClearScript();
             host.Select({labels[0]});
-            Choose("3");
+            ChooseCase("3");
         },
-        [&](uint64_t) {
-            EXPECT_FALSE(Run(kCopy));
-            if (!bound) return;
-            const std::string failed = TheFaults().ReachedMember();
-            if (failed != "CommandControl.Done") {
-                EXPECT_TRUE(done) << failed;
-            }
-            EXPECT_LE(TheJournal().OfKind("ErrorDisplay").size(), 1u);
-            for (const auto& r : Reports())
-                EXPECT_TRUE(r["procedure"] == "igCommand1_Initialize" || r["procedure"] == "CopyLabelCase" ||
-                            r["procedure"] == "ExecuteCopy")
-                    << r["procedure"];
-        });
-    EXPECT_GT(sweep.runs, 20u);
+        {"igCommand1_Initialize", "CopyLabelCase", "ExecuteCopy"},
+        [&](const std::string&) { EXPECT_LE(TheJournal().OfKind("ErrorDisplay").size(), 1u); });
+    EXPECT_GT(runs, 20u);
 }
 
 }  // namespace

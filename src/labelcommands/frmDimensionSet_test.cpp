@@ -140,26 +140,9 @@ TEST_F(DimensionTest, ARejectedRequestIsShownUnderTheQuickCommandCaption) {
 }
 
 TEST_F(DimensionTest, EveryFailingCallStillEndsTheCommand) {
-    const auto sweep = Sweep(
-        [&] {
-            TheJournal().Clear();
-            UnloadErrorService();
-            host.platform->ClearScript();
-            Choose("SI");
-        },
-        [&](uint64_t) {
-            EXPECT_FALSE(Run(kDimension));
-            if (!bound) return;
-            const std::string failed = TheFaults().ReachedMember();
-            if (failed != "CommandControl.Done") {
-                EXPECT_TRUE(done) << failed;
-            }
-            for (const auto& r : Reports())
-                EXPECT_TRUE(r["procedure"] == "frmDimensionSet:igCommand1_Initialize" ||
-                            r["procedure"] == "QuickCommand")
-                    << r["procedure"];
-        });
-    EXPECT_GT(sweep.runs, 15u);
+    const auto runs = SweepCommand(
+        kDimension, [&] { Choose("SI"); }, {"frmDimensionSet:igCommand1_Initialize", "QuickCommand"});
+    EXPECT_GT(runs, 15u);
 }
 
 }  // namespace
