@@ -468,8 +468,10 @@ void ScenarioRunner::PrintStep(const JsonNode& step) {
     } else if (what == "server") {
         Heading("the data server's state");
         PrintServerState();
+    } else if (what == "formats") {
+        PrintFormats(step);
     } else {
-        step["print"].Fail("\"setting\", \"labels\" or \"server\"");
+        step["print"].Fail("\"setting\", \"labels\", \"server\" or \"formats\"");
     }
 }
 

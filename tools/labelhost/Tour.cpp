@@ -94,6 +94,19 @@ const Section kSections[] = {
         {"start": "RU380Labels.Dimension", "as": "dimension"},
         {"print": "server"}
     ]})"},
+    {"Format Painter: the motor power's format \"0\" goes to the heat transfer area by a click, then to every real "
+     "field of the exchanger's label by a rectangle; the stored formats afterwards",
+     R"({"steps": [
+        {"print": "formats"},
+        {"start": "RU380Labels.FormatPainter", "as": "painter"},
+        {"event": "Activate", "command": "painter"},
+        {"mouse": "MouseUp", "command": "painter", "object": "P4711 tag.POWER"},
+        {"mouse": "MouseUp", "command": "painter", "object": "H1007 tag.AREA"},
+        {"mouse": "MouseDrag", "command": "painter", "at": [195, 157], "state": 0},
+        {"mouse": "MouseDrag", "command": "painter", "at": [250, 110], "state": 2},
+        {"mouse": "MouseUp", "command": "painter", "button": 2},
+        {"print": "formats"}
+    ]})"},
 };
 }  // namespace
 
