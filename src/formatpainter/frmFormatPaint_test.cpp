@@ -318,5 +318,57 @@ TEST_F(FormatPainterTest, AFailingContextLeavesNoStateAndIsReportedAsInvalidArgu
     ExpectEveryEventReportedWithoutAState();
 }
 
+
+// Every call the command makes outside fails once in a whole run (pick, click, drag, right
+// button): nothing escapes an event handler, each failure is reported under a procedure of the
+// command, the data server's event handling always ends switched on, and the right button ends
+// the command unless the context never started or the Done write itself failed.
+TEST_F(FormatPainterTest, FaultSweepOverAWholeRun) {
+    const char* const owners[] = {"RU380FormatPainter::", "CBaseCommand::",       "UpdateSingleField",
+                                  "UpdateMultipleFields", "CSelectSourceState::", "CPasteFormatState::",
+                                  "frmUpdating::",        "CTimeSlice::",         "CEventHandlerExcursion::",
+                                  "CKXField::SmartTextAttributeSet"};
+    const auto result = Sweep(
+        [&] {
+            TheJournal().Clear();
+            UnloadErrorService();
+            host.server->eventHandling->enabled = true;
+            command = CreateCommand("RU380Labels.FormatPainter");
+            basic = host.NewBasicCommand("FormatPainter");
+            Ref<IObject> basicCmd = basic;
+            command->Command_Initialize(basicCmd);
+        },
+        [&](uint64_t n) {
+            EXPECT_NO_THROW({
+                basic->Control()->RaiseInitialize();
+                basic->Control()->RaiseActivate();
+                Validate("A.REAL");
+                Up("A.REAL");
+                Up("B.R1");
+                Drag(95, 8, 0);
+                Drag(150, -20, 2);
+                Up("", 2);
+            }) << "run " << n;
+            bool contextFailed = false;
+            for (const auto& r : Reports()) {
+                const std::string procedure = r["procedure"];
+                contextFailed |= procedure == "RU380FormatPainter::igCommand1_Initialize";
+                bool known = false;
+                for (const char* owner : owners) known |= procedure.rfind(owner, 0) == 0;
+                EXPECT_TRUE(known) << "run " << n << ": " << r.Text();
+            }
+            const std::string reached = TheFaults().ReachedMember();
+            if (!contextFailed && reached != "CommandControl.Done") {
+                EXPECT_TRUE(basic->Control()->done) << "run " << n << " " << reached;
+            }
+            EXPECT_TRUE(host.server->eventHandling->enabled) << "run " << n << " " << reached;
+            EXPECT_NO_THROW(basic->Control()->RaiseTerminate()) << "run " << n;
+            command.reset();
+        });
+    EXPECT_GT(result.runs, 200u);
+    // The last run met no fault: it painted.
+    EXPECT_EQ(world.StoredFormat("B.R2"), "0.0");
+}
+
 }  // namespace
 }  // namespace ru380labels
