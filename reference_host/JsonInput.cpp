@@ -1,6 +1,8 @@
 #include "reference_host/JsonInput.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace ru380labels::reference {
@@ -32,7 +34,17 @@ nlohmann::json ParseJson(const std::string& text, const std::string& source) {
     }
 }
 
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
 std::string ReadInputFile(const std::string& path, const std::string& what) {
+    if (path == "-") {
+        std::ostringstream os;
+        os << std::cin.rdbuf();
+        if (std::cin.bad()) throw InputError("standard input: cannot read the " + what);
+        return os.str();
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw InputError(path + ": is a folder, not a " + what);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputError(path + ": cannot open the " + what);
     std::ostringstream os;

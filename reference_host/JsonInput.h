@@ -24,8 +24,11 @@ public:
 std::string TextPosition(const std::string& text, size_t offset);
 // Parses JSON; malformed text raises InputError with the line and column.
 nlohmann::json ParseJson(const std::string& text, const std::string& source);
-// The whole file; one that cannot be opened or read raises InputError naming it and `what` it is.
+// The whole file, or standard input for "-"; a folder, or a file that cannot be opened or read,
+// raises InputError naming it and `what` it is.
 std::string ReadInputFile(const std::string& path, const std::string& what);
+// How messages name an input: its path, or "standard input" for "-".
+std::string InputName(const std::string& path);
 
 // One JSON value with its path, so that every complaint says where it is.
 class JsonNode {

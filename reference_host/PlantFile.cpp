@@ -291,7 +291,7 @@ void LoadPlantText(ReferenceHost& host, const std::string& text, const std::stri
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {
-    LoadPlantText(host, ReadInputFile(path, "plant file"), path);
+    LoadPlantText(host, ReadInputFile(path, "plant file"), InputName(path));
 }
 
 }  // namespace ru380labels::reference

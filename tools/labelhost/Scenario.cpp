@@ -73,7 +73,9 @@ void ScenarioRunner::Flush() {
     }
 }
 
-void ScenarioRunner::RunFile(const std::string& path) { RunText(reference::ReadInputFile(path, "scenario file"), path); }
+void ScenarioRunner::RunFile(const std::string& path) {
+    RunText(reference::ReadInputFile(path, "scenario file"), reference::InputName(path));
+}
 
 void ScenarioRunner::RunText(const std::string& text, const std::string& source) {
     Run(reference::ParseJson(text, source), source);
@@ -193,6 +195,12 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"doubleClick", &ScenarioRunner::DoubleClickStep},
     };
     return verbs;
+}
+
+std::vector<std::string> ScenarioRunner::StepNames() {
+    std::vector<std::string> names;
+    for (const auto& [verb, handler] : Verbs()) names.push_back(verb);
+    return names;
 }
 
 void ScenarioRunner::Step(const JsonNode& step, size_t index) {

@@ -27,6 +27,8 @@ public:
     void RunFile(const std::string& path);
     void RunText(const std::string& text, const std::string& source);
 
+    // The step verbs a scenario can use, in the order they are tried.
+    static std::vector<std::string> StepNames();
     // Prints a line of the runner's own (a heading or a value) in the chosen output form.
     void Note(const std::string& text);
     // Releases every command still alive, as the editor does when it closes.

@@ -1,8 +1,14 @@
 // labelhost: runs the label commands on the reference host, the way the editor would.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "commands/CommandClasses.h"
 #include "labelhost/Scenario.h"
 #include "labelhost/SettingsCommand.h"
 #include "labelhost/Show.h"
@@ -10,67 +16,254 @@
 #include "reference_host/PlantFile.h"
 
 namespace {
-const char* const kUsage =
-    "usage:\n"
-    "  labelhost show PLANT                 print the plant as the reference host holds it\n"
-    "  labelhost run PLANT SCENARIO [--json] run a scenario and print what happened\n"
-    "  labelhost tour [--plant PLANT] [--json] run the built-in tour on the sample plant\n"
-    "  labelhost settings [--store FILE] [set NAME VALUE]  list or write the editor's settings\n";
+using namespace ru380labels;
 
-int Usage(const std::string& complaint) {
-    std::cerr << "labelhost: " << complaint << "\n" << kUsage;
-    return 2;
+const char* const kExitCodes =
+    "Exit codes: 0 done; 1 bad input (a missing, unreadable or malformed file, an unknown object,\n"
+    "event or program identifier) or output that could not be written; 2 a wrong command line;\n"
+    "3 a run in which the script left a window open or an unscripted question was asked.\n"
+    "A file argument of - is standard input.";
+
+// `labelhost commands`: the eleven classes, whether this build has each.
+void ListCommands(std::ostream& out) {
+    const auto registered = RegisteredProgIds();
+    for (const auto& info : CommandClassTable()) {
+        const std::string progId = std::string(kLibraryName) + "." + info.className;
+        bool built = false;
+        for (const auto& r : registered) built = built || r == progId;
+        std::string description = *info.description ? info.description : info.shortText;
+        if (description.empty()) description = "(no description registered)";
+        char line[64];
+        std::snprintf(line, sizeof line, "%-30s %-10s ", progId.c_str(), built ? "built" : "not built");
+        out << line << description << "\n";
+    }
 }
+
+// What `labelhost help run` says beyond the flags.
+std::string RunFooter() {
+    std::string steps = "these verbs:", line = steps;
+    const auto names = labelhost::ScenarioRunner::StepNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string word = " " + names[i] + (i + 1 < names.size() ? "," : ".");
+        if (line.size() + word.size() > 94) {
+            steps += "\n";
+            line.clear();
+            word.erase(0, 1);
+        }
+        steps += word;
+        line += word;
+    }
+    return "A scenario is {\"description\": \"...\", \"steps\": [...]}; each step is an object with one of\n" +
+           steps + "\n"
+           "The README's \"Scenario files\" section gives each with its members. The transcript gives each\n"
+           "step, then the journal entries it caused.\n\n" + kExitCodes;
+}
+
+// Runs the chosen verb; answers the exit code.
+class LabelHost {
+public:
+    LabelHost() : app_("Runs the label commands on the in-memory reference host, the way the editor would:\n"
+                       "it loads a plant (drawings, engineering data, settings), runs scenarios of\n"
+                       "commands and user actions, and prints what the component made happen.\n",
+                       "labelhost") {
+        app_.set_version_flag("--version", std::string("labelhost ") + RU380_VERSION);
+        app_.get_formatter()->label("SUBCOMMAND", "VERB");
+        app_.get_formatter()->label("SUBCOMMANDS", "VERBS");
+        app_.footer(kExitCodes);
+        app_.require_subcommand(0, 1);
+
+        show_ = app_.add_subcommand("show", "print the plant as the reference host holds it");
+        show_->add_option("PLANT", plant_, "the plant file")->required();
+
+        run_ = app_.add_subcommand("run", "run a scenario and print what happened");
+        run_->add_option("PLANT", plant_, "the plant file")->required();
+        run_->add_option("SCENARIO", scenario_, "the scenario file")->required();
+        run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
+        run_->footer(RunFooter());
+
+        tour_ = app_.add_subcommand("tour", "the built-in tour of every command built so far");
+        tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
+        tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
+
+        settings_ = app_.add_subcommand("settings", "list or write the editor's settings");
+        settings_->add_option("--store", store_, "the current user's settings store (default: the one under "
+                                                 "the user's configuration folder)");
+        set_ = settings_->add_subcommand("set", "write one setting");
+        set_->add_option("NAME", name_, "the setting's name, as the listing shows it")->required();
+        set_->add_option("VALUE", value_, "its new value")->required();
+
+        commands_ = app_.add_subcommand("commands", "list the command classes and whether this build has them");
+
+        help_ = app_.add_subcommand("help", "print help on labelhost or on one verb");
+        help_->add_option("VERB", helpVerb_, "the verb to explain");
+        for (CLI::App* verb : {show_, run_, tour_, settings_, set_, commands_, help_}) verb->group("Verbs");
+    }
+
+    int Main(int argc, char** argv) {
+        if (argc < 2) return Usage("say what to do");
+        try {
+            app_.parse(argc, argv);
+        } catch (const CLI::CallForHelp&) {
+            std::cout << app_.help();
+            return 0;
+        } catch (const CLI::CallForVersion& e) {
+            std::cout << e.what() << "\n";
+            return 0;
+        } catch (const CLI::ParseError& e) {
+            return Usage(Complaint(argc, argv, e));
+        }
+        return Dispatch();
+    }
+
+private:
+    int Dispatch() {
+        try {
+            if (show_->parsed()) {
+                reference::ReferenceHost host;
+                reference::LoadPlantFile(host, plant_);
+                labelhost::ShowPlant(host, std::cout);
+                return 0;
+            }
+            if (run_->parsed()) {
+                if (plant_ == "-" && scenario_ == "-") return Usage("only one of PLANT and SCENARIO can be -");
+                reference::ReferenceHost host;
+                reference::LoadPlantFile(host, plant_);
+                labelhost::ScenarioRunner runner(host, std::cout, json_);
+                runner.RunFile(scenario_);
+                runner.ReleaseAll();
+                for (const auto& p : runner.Problems())
+                    std::cerr << "labelhost: " << reference::InputName(scenario_) << ": " << p << "\n";
+                return runner.Problems().empty() ? 0 : 3;
+            }
+            if (tour_->parsed())
+                return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_);
+            if (settings_->parsed()) {
+                std::vector<std::string> args;
+                if (!store_.empty()) args.insert(args.end(), {"--store", store_});
+                if (set_->parsed()) args.insert(args.end(), {"set", name_, value_});
+                return labelhost::RunSettingsCommand(args, std::cout, std::cerr);
+            }
+            if (commands_->parsed()) {
+                ListCommands(std::cout);
+                return 0;
+            }
+            if (help_->parsed()) {
+                if (helpVerb_.empty()) {
+                    std::cout << app_.get_formatter()->make_help(&app_, "labelhost", CLI::AppFormatMode::Normal);
+                    return 0;
+                }
+                if (const CLI::App* verb = Verb(&app_, helpVerb_)) {
+                    std::cout << verb->help("labelhost");
+                    return 0;
+                }
+                return Usage("help: unknown verb \"" + helpVerb_ + "\"");
+            }
+            return Usage("say what to do");  // only flags that are no verb, such as --json alone
+        } catch (const reference::InputError& e) {
+            std::cerr << "labelhost: " << e.what() << "\n";
+            return 1;
+        } catch (const Failure& f) {
+            std::cerr << "labelhost: failure " << f.Number() << ": " << f.Description() << "\n";
+            return 1;
+        }
+    }
+
+    // The parser's complaint, naming the verb it was parsing, a verb that is none, or the first
+    // flag that the verb does not take (the parser would rather say that a required file is missing).
+    std::string Complaint(int argc, char** argv, const CLI::ParseError& e) {
+        CLI::App* at = &app_;
+        std::string where;
+        for (int i = 1; i < argc; ++i) {
+            const std::string word = argv[i];
+            if (word == "--") break;
+            if (word.size() > 1 && word[0] == '-') {
+                const CLI::Option* option = at->get_option_no_throw(word.substr(0, word.find('=')));
+                if (!option)
+                    return (where.empty() ? "" : where + ": ") + "unknown flag \"" + word + "\"" +
+                           (where.empty() ? "" : " (\"labelhost help " + where + "\" lists its flags)");
+                if (option->get_items_expected_min() > 0 && word.find('=') == std::string::npos) ++i;
+                continue;
+            }
+            if (CLI::App* verb = Verb(at, word)) {
+                at = verb;
+                where += (where.empty() ? "" : " ") + word;
+            } else if (at == &app_) {
+                return "unknown verb \"" + word + "\"";
+            }
+        }
+        return (where.empty() ? "" : where + ": ") + e.what();
+    }
+
+    // The verb of that name under `parent`, nullptr for none.
+    static CLI::App* Verb(CLI::App* parent, const std::string& name) {
+        const auto found = parent->get_subcommands([&](CLI::App* verb) { return verb->check_name(name); });
+        return found.empty() ? nullptr : found.front();
+    }
+
+    int Usage(const std::string& complaint) {
+        std::cerr << "labelhost: " << complaint << "\n"
+                  << "Run \"labelhost --help\" for the verbs, \"labelhost help VERB\" for one of them.\n";
+        return 2;
+    }
+
+    CLI::App app_;
+    CLI::App* show_ = nullptr;
+    CLI::App* run_ = nullptr;
+    CLI::App* tour_ = nullptr;
+    CLI::App* settings_ = nullptr;
+    CLI::App* set_ = nullptr;
+    CLI::App* commands_ = nullptr;
+    CLI::App* help_ = nullptr;
+    std::string plant_, scenario_, store_, name_, value_, helpVerb_;
+    bool json_ = false;
+};
+
+// Standard output that remembers why its first write failed: by the end of a run errno tells
+// nothing any more.
+class CheckedOutput : public std::streambuf {
+public:
+    bool failed = false;
+    int error = 0;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto put = std::fwrite(s, 1, static_cast<size_t>(n), stdout);
+        if (put != static_cast<size_t>(n)) Fail();
+        return static_cast<std::streamsize>(put);
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (std::fputc(traits_type::to_char_type(c), stdout) == EOF) {
+            Fail();
+            return traits_type::eof();
+        }
+        return c;
+    }
+    int sync() override {
+        if (std::fflush(stdout) == 0) return 0;
+        Fail();
+        return -1;
+    }
+
+private:
+    void Fail() {
+        if (!failed) error = errno;
+        failed = true;
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace ru380labels;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return Usage("say what to do");
-    const std::string verb = args.front();
-    args.erase(args.begin());
-    bool json = false;
-    std::vector<std::string> rest;
-    std::string plant;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json" && verb != "settings") {
-            json = true;
-        } else if (args[i] == "--plant" && verb == "tour") {
-            if (i + 1 >= args.size()) return Usage("--plant needs a file");
-            plant = args[++i];
-        } else {
-            rest.push_back(args[i]);
-        }
+    CheckedOutput output;
+    std::streambuf* const standard = std::cout.rdbuf(&output);
+    int code = LabelHost().Main(argc, argv);
+    std::cout.flush();
+    // Output that could not be written (a full disk, for one) fails the run.
+    if (output.failed || std::ferror(stdout)) {
+        std::cerr << "labelhost: cannot write the output"
+                  << (output.error ? std::string(": ") + std::strerror(output.error) : std::string()) << "\n";
+        if (code == 0) code = 1;
     }
-    try {
-        if (verb == "show") {
-            if (rest.size() != 1) return Usage("show takes one plant file");
-            reference::ReferenceHost host;
-            reference::LoadPlantFile(host, rest[0]);
-            labelhost::ShowPlant(host, std::cout);
-            return 0;
-        }
-        if (verb == "run") {
-            if (rest.size() != 2) return Usage("run takes a plant file and a scenario file");
-            reference::ReferenceHost host;
-            reference::LoadPlantFile(host, rest[0]);
-            labelhost::ScenarioRunner runner(host, std::cout, json);
-            runner.RunFile(rest[1]);
-            runner.ReleaseAll();
-            for (const auto& p : runner.Problems()) std::cerr << "labelhost: " << rest[1] << ": " << p << "\n";
-            return runner.Problems().empty() ? 0 : 3;
-        }
-        if (verb == "tour") {
-            if (!rest.empty()) return Usage("tour takes no file but --plant");
-            return labelhost::RunTour(plant.empty() ? labelhost::SamplePlantPath() : plant, std::cout, json);
-        }
-        if (verb == "settings") return labelhost::RunSettingsCommand(rest, std::cout, std::cerr);
-        return Usage("unknown command \"" + verb + "\"");
-    } catch (const reference::InputError& e) {
-        std::cerr << "labelhost: " << e.what() << "\n";
-        return 1;
-    } catch (const Failure& f) {
-        std::cerr << "labelhost: failure " << f.Number() << ": " << f.Description() << "\n";
-        return 1;
-    }
+    std::cout.rdbuf(standard);
+    return code;
 }

@@ -1,0 +1,152 @@
+// labelhost's command line, run as a program: exit codes and the first line of each stream.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "commands/CommandClasses.h"
+#include "reference_host/registry/RegistryTestSupport.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+using reference::TempFolder;
+
+const std::string kSource = RU380_SOURCE_DIR;
+const std::string kPlant = kSource + "/samples/plant.json";
+const std::string kSwitches = kSource + "/samples/scenarios/switches.json";
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Runs labelhost with `args` (a shell word list), `input` on standard input and standard output
+// to a file, or to `outputTo` when given.
+Outcome Labelhost(const std::string& args, const std::string& input = "", const std::string& outputTo = "") {
+    TempFolder dir;
+    std::ofstream(dir.File("in")) << input;
+    const std::string out = outputTo.empty() ? dir.File("out") : outputTo;
+    // The settings verb must never touch the user's own store.
+    const std::string command = "cd " + dir.Path() + " && XDG_CONFIG_HOME=" + dir.File("config") + " " +
+                                RU380_LABELHOST + " " + args + " <in >" + out + " 2>err";
+    const int status = std::system(command.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outputTo.empty()) o.out = Slurp(dir.File("out"));
+    o.err = Slurp(dir.File("err"));
+    return o;
+}
+
+struct Invocation {
+    std::string args;
+    std::string input;     // standard input
+    bool fullDisk;         // standard output is /dev/full
+    int code;
+    std::string out;       // how the first line of standard output starts
+    std::string err;       // how the first line of standard error starts
+};
+
+TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
+    const std::string help = "Runs the label commands on the in-memory reference host, the way the editor would:";
+    const std::string runHelp = "run a scenario and print what happened";
+    const std::string description = "The two switches: This Document Only flipped twice";
+    const std::string usage = "Run \"labelhost --help\" for the verbs";
+    const Invocation cases[] = {
+        // Help and version go to standard output and succeed, for every verb too.
+        {"--help", "", false, 0, help, ""},
+        {"-h", "", false, 0, help, ""},
+        {"help", "", false, 0, help, ""},
+        {"help run", "", false, 0, runHelp, ""},
+        {"run --help", "", false, 0, runHelp, ""},
+        {"run -h " + kPlant, "", false, 0, runHelp, ""},
+        {"help settings", "", false, 0, "list or write the editor's settings", ""},
+        {"settings set --help", "", false, 0, "write one setting", ""},
+        {"help commands", "", false, 0, "list the command classes", ""},
+        {"--version", "", false, 0, std::string("labelhost ") + RU380_VERSION, ""},
+        // A wrong command line names what is wrong and exits 2.
+        {"", "", false, 2, "", "labelhost: say what to do"},
+        {"frobnicate", "", false, 2, "", "labelhost: unknown verb \"frobnicate\""},
+        {"--bogus", "", false, 2, "", "labelhost: unknown flag \"--bogus\""},
+        {"help frobnicate", "", false, 2, "", "labelhost: help: unknown verb \"frobnicate\""},
+        {"show --json " + kPlant, "", false, 2, "",
+         "labelhost: show: unknown flag \"--json\" (\"labelhost help show\" lists its flags)"},
+        {"show --bogus", "", false, 2, "", "labelhost: show: unknown flag \"--bogus\""},
+        {"run " + kPlant + " " + kSwitches + " --plant x", "", false, 2, "", "labelhost: run: unknown flag \"--plant\""},
+        {"tour --store x", "", false, 2, "", "labelhost: tour: unknown flag \"--store\""},
+        {"commands --json", "", false, 2, "", "labelhost: commands: unknown flag \"--json\""},
+        {"settings --json", "", false, 2, "", "labelhost: settings: unknown flag \"--json\""},
+        {"settings set --json A B", "", false, 2, "", "labelhost: settings set: unknown flag \"--json\""},
+        {"help --json", "", false, 2, "", "labelhost: help: unknown flag \"--json\""},
+        {"run " + kPlant, "", false, 2, "", "labelhost: run: SCENARIO is required"},
+        {"show " + kPlant + " extra", "", false, 2, "", "labelhost: show: The following argument was not expected: extra"},
+        {"tour --plant", "", false, 2, "", "labelhost: tour: --plant"},
+        {"run - -", "", false, 2, "", "labelhost: only one of PLANT and SCENARIO can be -"},
+        // Input: - is standard input; a folder is named as one; bad input exits 1.
+        {"run " + kPlant + " -", Slurp(kSwitches), false, 0, description, ""},
+        {"run - " + kSwitches, Slurp(kPlant), false, 0, description, ""},
+        {"run " + kPlant + " -", R"({"steps": [{"dance": 1}]})", false, 1, "",
+         "labelhost: standard input: steps[0]: expected a step: one of start,"},
+        {"show " + kSource + "/samples", "", false, 1, "",
+         "labelhost: " + kSource + "/samples: is a folder, not a plant file"},
+        {"run " + kPlant + " " + kSource, "", false, 1, "", "labelhost: " + kSource + ": is a folder, not a scenario file"},
+        {"run " + kPlant + " /no/such/scenario.json", "", false, 1, "",
+         "labelhost: /no/such/scenario.json: cannot open the scenario file"},
+        // Output that cannot be written is a failure with a message.
+        {"--help", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},
+        {"tour", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},
+        {"run " + kPlant + " " + kSwitches + " --json", "", true, 1, "", "labelhost: cannot write the output"},
+    };
+    for (const auto& c : cases) {
+        const auto o = Labelhost(c.args, c.input, c.fullDisk ? "/dev/full" : "");
+        EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.err;
+        EXPECT_EQ(FirstLine(o.out).rfind(c.out, 0), 0u) << c.args << ": " << FirstLine(o.out);
+        EXPECT_EQ(FirstLine(o.err).rfind(c.err, 0), 0u) << c.args << ": " << FirstLine(o.err);
+        if (c.code == 2) {
+            EXPECT_NE(o.err.find(usage), std::string::npos) << c.args;
+        }
+        if (c.code == 0) {
+            EXPECT_EQ(o.err, "") << c.args;
+        }
+    }
+}
+
+TEST(LabelhostCommandLine, CommandsListsEveryClassAndWhetherThisBuildHasIt) {
+    const auto o = Labelhost("commands");
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::istringstream lines(o.out);
+    const auto registered = RegisteredProgIds();
+    for (const auto& info : CommandClassTable()) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << info.className;
+        const std::string progId = std::string("RU380Labels.") + info.className;
+        bool built = false;
+        for (const auto& r : registered) built = built || r == progId;
+        std::istringstream words(line);
+        std::string id, state;
+        words >> id >> state;
+        EXPECT_EQ(id, progId);
+        EXPECT_EQ(state, built ? "built" : "not") << line;
+        const std::string description = *info.description ? info.description : info.shortText;
+        if (!description.empty()) {
+            EXPECT_NE(line.find(description), std::string::npos) << line;
+        }
+    }
+    std::string extra;
+    EXPECT_FALSE(std::getline(lines, extra)) << extra;
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost
