@@ -1,6 +1,5 @@
 #include "formatpainter/CPaintFormatState.h"
 
-#include "commands/ErrorReporting.h"
 #include "formatpainter/CBaseCommand.h"
 
 namespace ru380labels {
@@ -19,11 +18,7 @@ constexpr int32_t Ends = 2;
 }  // namespace
 
 Ref<ICommandState> CPaintFormatState::Activate() {
-    Trapped(kActivateTrap, [&] {
-        m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
-        ApplyPickingSettings(*m_oBaseCmd->Mouse(), kPaintFormatPointer, true);
-    });
-    return Self();
+    return ActivateWith(kActivateTrap, kPaintFormatPrompt, kPaintFormatPointer, true);
 }
 
 Ref<ICommandState> CPaintFormatState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>, int32_t,
@@ -75,12 +70,9 @@ Ref<ICommandState> CPaintFormatState::MouseDrag(int16_t Button, int16_t, double 
 }
 
 Ref<ICommandState> CPaintFormatState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
-    Trapped(kValidationTrap, [&] {
-        bValid = false;
-        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
-        if (field) bValid = field->DataType() == m_oBaseCmd->SourceDataType();
+    return ValidateWith(kValidationTrap, Graphic, bValid, [](const CBaseCommand& context, int32_t dataType) {
+        return dataType == context.SourceDataType();
     });
-    return Self();
 }
 
 }  // namespace ru380labels

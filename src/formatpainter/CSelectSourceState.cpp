@@ -1,6 +1,5 @@
 #include "formatpainter/CSelectSourceState.h"
 
-#include "commands/ErrorReporting.h"
 #include "formatpainter/CBaseCommand.h"
 #include "formatpainter/CPaintFormatState.h"
 
@@ -14,11 +13,7 @@ const Trap kValidationTrap{"CSelectSourceState::ICommandState_MoveLocateValidati
 }  // namespace
 
 Ref<ICommandState> CSelectSourceState::Activate() {
-    Trapped(kActivateTrap, [&] {
-        m_oBaseCmd->RADApp()->Prompt(kSelectSourcePrompt);
-        ApplyPickingSettings(*m_oBaseCmd->Mouse(), kSelectSourcePointer, false);
-    });
-    return Self();
+    return ActivateWith(kActivateTrap, kSelectSourcePrompt, kSelectSourcePointer, false);
 }
 
 Ref<ICommandState> CSelectSourceState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>,
@@ -49,12 +44,8 @@ Ref<ICommandState> CSelectSourceState::MouseDrag(int16_t, int16_t, double, doubl
 }
 
 Ref<ICommandState> CSelectSourceState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
-    Trapped(kValidationTrap, [&] {
-        bValid = false;
-        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
-        if (field) bValid = HasCopyableFormat(field->DataType());
-    });
-    return Self();
+    return ValidateWith(kValidationTrap, Graphic, bValid,
+                        [](const CBaseCommand&, int32_t dataType) { return HasCopyableFormat(dataType); });
 }
 
 }  // namespace ru380labels

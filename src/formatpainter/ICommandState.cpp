@@ -51,4 +51,23 @@ Ref<ICommandState> CCommandStateBase::MouseClick(int16_t, int16_t, double, doubl
 
 Ref<ICommandState> CCommandStateBase::PauseLocateValidation(Ref<host::DrawingObject>, bool&) { return Self(); }
 
+Ref<ICommandState> CCommandStateBase::ActivateWith(const Trap& trap, const char* prompt, int32_t pointer,
+                                                   bool dragEnabled) {
+    Trapped(trap, [&] {
+        m_oBaseCmd->RADApp()->Prompt(prompt);
+        ApplyPickingSettings(*m_oBaseCmd->Mouse(), pointer, dragEnabled);
+    });
+    return Self();
+}
+
+Ref<ICommandState> CCommandStateBase::ValidateWith(const Trap& trap, Ref<host::DrawingObject>& Graphic, bool& bValid,
+                                                   bool (*accepts)(const CBaseCommand& context, int32_t dataType)) {
+    Trapped(trap, [&] {
+        bValid = false;
+        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        if (field) bValid = accepts(*m_oBaseCmd, field->DataType());
+    });
+    return Self();
+}
+
 }  // namespace ru380labels

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/Ref.h"
+#include "commands/ErrorReporting.h"
 #include "host/DrawingEngine.h"
 
 namespace ru380labels {
@@ -77,6 +78,11 @@ public:
 
 protected:
     Ref<ICommandState> Self() { return Ref<ICommandState>(shared_from_this()); }
+    // Activate: the state's prompt, then the picking settings; failures reported under the trap.
+    Ref<ICommandState> ActivateWith(const Trap& trap, const char* prompt, int32_t pointer, bool dragEnabled);
+    // MoveLocateValidation: only a value field whose data type the state accepts is valid.
+    Ref<ICommandState> ValidateWith(const Trap& trap, Ref<host::DrawingObject>& Graphic, bool& bValid,
+                                    bool (*accepts)(const CBaseCommand& context, int32_t dataType));
     Ref<CBaseCommand> m_oBaseCmd;
 };
 

@@ -42,6 +42,12 @@ void frmFormatPaint::Dispatch(const Trap& trap, Operation&& operation) {
     });
 }
 
+void frmFormatPaint::DispatchMouse(const Trap& trap, MouseOperation operation, const host::MouseEventArgs& e) {
+    Dispatch(trap, [&](ICommandState& s) {
+        return (s.*operation)(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
+    });
+}
+
 void frmFormatPaint::Initialize() {
     Trapped(kigCommand1_InitializeTrap, [&] {
         m_oBaseCmd = MakeRef<CBaseCommand>();
@@ -88,33 +94,23 @@ void frmFormatPaint::Terminate() {
 }
 
 void frmFormatPaint::MouseDown(const host::MouseEventArgs& e) {
-    Dispatch(kigMouse1_MouseDownTrap, [&](ICommandState& s) {
-        return s.MouseDown(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
-    });
+    DispatchMouse(kigMouse1_MouseDownTrap, &ICommandState::MouseDown, e);
 }
 
 void frmFormatPaint::MouseUp(const host::MouseEventArgs& e) {
-    Dispatch(kigMouse1_MouseUpTrap, [&](ICommandState& s) {
-        return s.MouseUp(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
-    });
+    DispatchMouse(kigMouse1_MouseUpTrap, &ICommandState::MouseUp, e);
 }
 
 void frmFormatPaint::MouseMove(const host::MouseEventArgs& e) {
-    Dispatch(kigMouse1_MouseMoveTrap, [&](ICommandState& s) {
-        return s.MouseMove(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
-    });
+    DispatchMouse(kigMouse1_MouseMoveTrap, &ICommandState::MouseMove, e);
 }
 
 void frmFormatPaint::MouseClick(const host::MouseEventArgs& e) {
-    Dispatch(kigMouse1_MouseClickTrap, [&](ICommandState& s) {
-        return s.MouseClick(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
-    });
+    DispatchMouse(kigMouse1_MouseClickTrap, &ICommandState::MouseClick, e);
 }
 
 void frmFormatPaint::MouseDblClick(const host::MouseEventArgs& e) {
-    Dispatch(kigMouse1_MouseDblClickTrap, [&](ICommandState& s) {
-        return s.MouseDblClick(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, e.KeyPointType, e.Graphic);
-    });
+    DispatchMouse(kigMouse1_MouseDblClickTrap, &ICommandState::MouseDblClick, e);
 }
 
 void frmFormatPaint::MouseDrag(const host::MouseEventArgs& e, int32_t State) {

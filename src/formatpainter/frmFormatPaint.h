@@ -47,6 +47,9 @@ private:
     // Calls one operation of the current state under the event's trap and keeps its answer.
     template <class Operation>
     void Dispatch(const Trap& trap, Operation&& operation);
+    using MouseOperation = Ref<ICommandState> (ICommandState::*)(int16_t, int16_t, double, double, double,
+                                                                Ref<IObject>, int32_t, Ref<host::DrawingObject>);
+    void DispatchMouse(const Trap& trap, MouseOperation operation, const host::MouseEventArgs& e);
 
     Ref<CBaseCommand> m_oBaseCmd;
     Ref<ICommandState> m_oState;

@@ -20,23 +20,28 @@ protected:
         EXPECT_TRUE(field->Attach(world.Box(textBox))) << textBox;
         return field;
     }
-    // Shows the window for the fields as the context does; answers the platform time it was up.
-    uint64_t Paint(const std::vector<std::string>& textBoxes, const std::string& format) {
-        frmUpdateFormat form;
+    // A window filled as the context fills it; the fields are attached before anything is broken.
+    std::unique_ptr<frmUpdateFormat> Filled(const std::vector<std::string>& textBoxes, const std::string& format) {
+        auto form = std::make_unique<frmUpdateFormat>();
         Ref<host::IKXDwgApp> server = host.server;
-        form.Initialise(server);
-        form.Format(format);
+        form->Initialise(server);
+        form->Format(format);
         for (const auto& name : textBoxes) {
             auto field = FieldOf(name);
-            form.AddField(field);
+            form->AddField(field);
         }
-        EXPECT_EQ(form.FieldCount(), static_cast<int32_t>(textBoxes.size()));
+        EXPECT_EQ(form->FieldCount(), static_cast<int32_t>(textBoxes.size()));
+        return form;
+    }
+    // Shows the window for the fields as the context does; answers the platform time it was up.
+    uint64_t Paint(const std::vector<std::string>& textBoxes, const std::string& format) {
+        auto form = Filled(textBoxes, format);
         TheJournal().Clear();
         const uint64_t shown = host.platform->tick;
-        form.Show(true);
-        EXPECT_FALSE(form.Visible());
-        EXPECT_TRUE(form.Loaded());  // hidden, not unloaded
-        EXPECT_EQ(form.MousePointer(), kArrowHourglassPointer);
+        form->Show(true);
+        EXPECT_FALSE(form->Visible());
+        EXPECT_TRUE(form->Loaded());  // hidden, not unloaded
+        EXPECT_EQ(form->MousePointer(), kArrowHourglassPointer);
         return host.platform->tick - shown;
     }
     uint32_t Slept() const {
@@ -102,18 +107,9 @@ TEST_F(UpdateWindowTest, TheWaitHoldsAcrossTheTickCountWrapping) {
 
 TEST_F(UpdateWindowTest, AFailingFieldDoesNotStopTheOthers) {
     // The middle field's record is gone from its label on the data server.
-    auto label = host.RecordOf(Ref<RefDrawingObject>(world.b));
-    auto field = FieldOf("B.R2");
-    label->fields.erase("R2");
-    frmUpdateFormat form;
-    Ref<host::IKXDwgApp> server = host.server;
-    form.Initialise(server);
-    form.Format("0.00");
-    auto first = FieldOf("B.R1"), last = FieldOf("B.I1");
-    form.AddField(first);
-    form.AddField(field);
-    form.AddField(last);
-    form.Show(true);
+    auto form = Filled({"B.R1", "B.R2", "B.I1"}, "0.00");
+    host.RecordOf(Ref<RefDrawingObject>(world.b))->fields.erase("R2");
+    form->Show(true);
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]["procedure"], "frmUpdating::UpdateField");
@@ -126,22 +122,17 @@ TEST_F(UpdateWindowTest, AFailingFieldDoesNotStopTheOthers) {
 
 TEST_F(UpdateWindowTest, EveryActivateStepRunsAfterAFailure) {
     // The first outside call, letting pending messages through, fails: the rest still runs.
-    frmUpdateFormat form;
-    Ref<host::IKXDwgApp> server = host.server;
-    form.Initialise(server);
-    form.Format("0");
-    auto field = FieldOf("B.R1");
-    form.AddField(field);
-    form.Load();  // loading asks the locale, which fails quietly
+    auto form = Filled({"B.R1"}, "0");
+    form->Load();  // loading asks the locale, which fails quietly
     TheJournal().Clear();
     TheFaults().FailCall(1);
-    form.Show(true);
+    form->Show(true);
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]["procedure"], "frmUpdating::Form_Activate");
     EXPECT_EQ(reports[0]["source"], "Platform.DoEvents");
     EXPECT_EQ(world.StoredFormat("B.R1"), "0");
-    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form->Visible());
 }
 
 TEST_F(UpdateWindowTest, TimeSliceKeepsItsEndOnTheWrappingCounter) {

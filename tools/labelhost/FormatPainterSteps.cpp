@@ -3,9 +3,7 @@
 // copied where.
 #include "labelhost/Scenario.h"
 
-#include "fields/MKXFields.h"
 #include "host/SmartText.h"
-#include "reference_host/Journal.h"
 
 namespace ru380labels::labelhost {
 
@@ -23,21 +21,20 @@ std::string TypeName(int16_t dataType) {
 }
 }  // namespace
 
-void ScenarioRunner::PrintFormats(const reference::JsonNode& step) {
-    Ref<reference::RefDocument> doc = host_.app->activeDocument;
-    if (step.Has("document")) {
-        doc = host_.app->FindDocument(step["document"].Str());
-        if (!doc) step["document"].Fail("the name of a document");
-    }
-    if (!doc) step.Fail("an active document");
+void ScenarioRunner::PrintFormats(const Ref<reference::RefDocument>& doc) {
     Heading("the stored field formats of " + doc->name);
     Flush();
-    reference::JournalMute mute;  // reading the attributes is the host's own business
     for (const auto& tb : host_.FieldTextBoxes(doc)) {
-        std::string id;
+        // Read on the reference objects themselves, so printing passes no fault point.
         const auto label = host_.RecordOf(Ref<reference::RefDrawingObject>(tb->parent.lock()));
-        if (!label || !IsField(tb, id)) continue;
-        const auto field = label->fields.find(id);
+        const auto set = tb->attributeSets.find("_SmartText");
+        if (!label || set == tb->attributeSets.end() || !set->second) continue;
+        const auto& values = set->second->values;
+        const auto filter = values.find("ItemFilter"), id = values.find("Id");
+        if (filter == values.end() || filter->second.Type() != VarType::String || filter->second.AsString() != "Field" ||
+            id == values.end() || id->second.IsNull() || id->second.IsObject())
+            continue;
+        const auto field = label->fields.find(CStr(id->second));
         if (field == label->fields.end() || !field->second) continue;
         const auto& f = field->second->stored;
         if (json_) {

@@ -464,20 +464,19 @@ void ScenarioRunner::PrintStep(const JsonNode& step) {
         } else {
             Heading("setting " + name + " = " + value);
         }
-    } else if (what == "labels") {
+    } else if (what == "labels" || what == "formats") {
         Ref<reference::RefDocument> doc = host_.app->activeDocument;
         if (step.Has("document")) {
             doc = host_.app->FindDocument(step["document"].Str());
             if (!doc) step["document"].Fail("the name of a document");
         }
         if (!doc) step.Fail("an active document");
+        if (what == "formats") return PrintFormats(doc);
         Heading("the label texts of " + doc->name);
         PrintLabels(doc);
     } else if (what == "server") {
         Heading("the data server's state");
         PrintServerState();
-    } else if (what == "formats") {
-        PrintFormats(step);
     } else {
         step["print"].Fail("\"setting\", \"labels\", \"server\" or \"formats\"");
     }

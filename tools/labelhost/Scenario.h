@@ -76,7 +76,7 @@ private:
     // Reads [x, y] in model units.
     static void ModelPoint(const reference::JsonNode& node, double& x, double& y);
     void PrintServerState();
-    void PrintFormats(const reference::JsonNode& step);  // FormatPainterSteps.cpp
+    void PrintFormats(const Ref<reference::RefDocument>& document);  // FormatPainterSteps.cpp
 
     reference::ReferenceHost& host_;
     std::ostream& out_;
