@@ -23,46 +23,49 @@ Ref<ICommandState> CPaintFormatState::Activate() {
 
 Ref<ICommandState> CPaintFormatState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>, int32_t,
                                               Ref<host::DrawingObject> Graphic) {
+    // The context stays alive through the update window, even should the command end meanwhile.
+    const Ref<CBaseCommand> context = m_oBaseCmd;
     Trapped(kMouseUpTrap, [&] {
         if (Button == 2) {
-            m_oBaseCmd->Done(true);
+            context->Done(true);
             return;
         }
         if (Graphic.IsNothing()) return;
-        const auto field = m_oBaseCmd->FieldFromGraphic(Graphic);
+        const auto field = context->FieldFromGraphic(Graphic);
         if (field.IsNothing()) return;
-        if (field->DataType() != m_oBaseCmd->SourceDataType()) return;
-        m_oBaseCmd->UpdateSingleField(field);
-        m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
+        if (field->DataType() != context->SourceDataType()) return;
+        context->UpdateSingleField(field);
+        context->RADApp()->Prompt(kPaintFormatPrompt);
     });
     return Self();
 }
 
 Ref<ICommandState> CPaintFormatState::MouseDrag(int16_t Button, int16_t, double X, double Y, double, Ref<IObject>,
                                                 int32_t State, int32_t, Ref<host::DrawingObject>) {
+    const Ref<CBaseCommand> context = m_oBaseCmd;
     Trapped(kMouseDragTrap, [&] {
         if (Button == 2) {
-            m_oBaseCmd->Done(true);
+            context->Done(true);
             return;
         }
-        const auto mouse = m_oBaseCmd->Mouse();
+        const auto mouse = context->Mouse();
         if (State == drag::Starts) {
             mouse->DynamicsMode(kRectangleDynamics);
             mouse->SetAnchor(X, Y);
         } else if (State == drag::Ends) {
             mouse->DynamicsMode(0);
             mouse->Pointer(kDragBusyPointer);
-            const auto filter = m_oBaseCmd->RADApp()->LocateFilter();
+            const auto filter = context->RADApp()->LocateFilter();
             filter->Clear();
             filter->AddType(host::kTypeTextBox);
             const double x1 = mouse->AnchorX();
             const double y1 = mouse->AnchorY();
-            const auto sheet = m_oBaseCmd->RADApp()->ActiveDocument()->ActiveSheet();
+            const auto sheet = context->RADApp()->ActiveDocument()->ActiveSheet();
             Ref<host::FenceResult> result;
             sheet->FenceLocate(x1, y1, X, Y, false, filter, result);
             auto graphics = result->Graphics();
-            m_oBaseCmd->UpdateMultipleFields(graphics);
-            m_oBaseCmd->RADApp()->Prompt(kPaintFormatPrompt);
+            context->UpdateMultipleFields(graphics);
+            context->RADApp()->Prompt(kPaintFormatPrompt);
             mouse->Pointer(kPaintFormatPointer);
         }
     });

@@ -319,6 +319,24 @@ TEST_F(FormatPainterTest, AFailingContextLeavesNoStateAndIsReportedAsInvalidArgu
 }
 
 
+TEST_F(FormatPainterTest, TheCommandEndingWhileTheWindowIsUpDropsTheStateForGood) {
+    Start();
+    TakeSource("A.REAL");
+    // The editor raises Terminate while the update window lets pending messages through.
+    host.platform->onDoEvents = [&] {
+        host.platform->onDoEvents = nullptr;
+        basic->Control()->RaiseTerminate();
+    };
+    Up("B.R1");
+    EXPECT_EQ(world.StoredFormat("B.R1"), "0.0");  // the window finished its work
+    EXPECT_TRUE(Form().CurrentState().IsNothing());
+    EXPECT_TRUE(Form().Context().IsNothing());
+    // Setting the prompt again after the window found the context released.
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]["procedure"], "CPasteFormatState::ICommandState_MouseUp");
+    EXPECT_EQ(Reports()[0]["number"], "91");
+}
+
 // Every call the command makes outside fails once in a whole run (pick, click, drag, right
 // button): nothing escapes an event handler, each failure is reported under a procedure of the
 // command, the data server's event handling always ends switched on, and the right button ends
