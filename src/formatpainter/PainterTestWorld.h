@@ -47,6 +47,10 @@ struct World {
         Row(b, Field("R1", host::datatype::Real, 1.5, "0.000"), 0, 100);
         Row(b, Field("R2", host::datatype::Real, 2.25, ""), 1, 100);
         Row(b, Field("I1", host::datatype::Integer, int32_t{7}, "0"), 2, 100);
+        u.id = "R1_U";
+        u.name = "R1_U name";
+        host.AddUnitsTextBox(b, u, {100, -18, 40, 5});
+        host.AddTextBox(b, sheet, "B.note", "Exchanger", {100, -24, 40, 5});
         host.RenderDocument(document);
     }
     void Row(const Ref<RefSymbol>& label, const FieldState& f, int row, double x = 0) {

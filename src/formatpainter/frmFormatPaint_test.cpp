@@ -234,7 +234,7 @@ TEST_F(FormatPainterTest, DragPaintsEveryMatchingFieldInOneWindow) {
                         "MouseControl.Pointer: value=13",
                         "LocateFilter.Clear",
                         "LocateFilter.AddType: type=2004510816",
-                        "FenceLocate: x1=95, y1=8, x2=150, y2=-20, found=3",
+                        "FenceLocate: x1=95, y1=8, x2=150, y2=-20, found=5",  // units and plain text too
                         "EventHandling: enabled=False, previous=True",
                         "StatusBar: text=Updating R1 name",
                         "StatusBar: text=Updating R2 name",
