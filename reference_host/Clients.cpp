@@ -7,7 +7,9 @@
 #include "host/Platform.h"
 #include "reference_host/DiagramService.h"
 #include "reference_host/Faults.h"
+#include "reference_host/FormatControls.h"
 #include "reference_host/Journal.h"
+#include "reference_host/OptionsService.h"
 #include "reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
@@ -229,21 +231,36 @@ std::string RefUnitSetSelector::SelectedName(int32_t index) {
     return index <= static_cast<int32_t>(selected_.size()) ? selected_[static_cast<size_t>(index - 1)] : std::string();
 }
 
+ClientChoice AskingClientChoice(const std::string& name) {
+    return [name](int32_t, const Ref<host::DataServices>&, int64_t owner, int32_t) {
+        std::string text;
+        ClientWindow window(
+            kClientCallWindow, name,
+            [&](const std::string& action, const std::string& value) {
+                if (action != "type") CannotTake(kClientCallWindow, action);
+                text = value;
+            },
+            nullptr);
+        return window.Run(owner) ? text : std::string();
+    };
+}
+
 std::string RefClientCall::Invoke(const std::string& name, int32_t number, const Ref<host::DataServices>& services,
                                   int64_t ownerHwnd, int32_t flags) {
     FaultPoint("ClientCall.Invoke");
     RequireServices(services, "ClientCall.Invoke");
-    TheJournal().Add("ClientCall",
-                     {{"name", name}, {"number", std::to_string(number)}, {"flags", std::to_string(flags)}});
-    std::string text;
-    ClientWindow window(
-        kClientCallWindow, name,
-        [&](const std::string& action, const std::string& value) {
-            if (action != "type") CannotTake(kClientCallWindow, action);
-            text = value;
-        },
-        nullptr);
-    return window.Run(ownerHwnd) ? text : std::string();
+    ClientChoice choice;
+    if (const auto choices = choices_.lock()) {
+        const auto it = choices->byName.find(name);
+        if (it != choices->byName.end()) choice = it->second;
+    }
+    TheJournal().Add("ClientCall", {{"name", name},
+                                    {"number", std::to_string(number)},
+                                    {"flags", std::to_string(flags)},
+                                    {"registered", choice ? "yes" : "no"}});
+    // A name from a server reply can only pick one of the registered choices.
+    if (!choice) return std::string();
+    return choice(number, services, ownerHwnd, flags);
 }
 
 void RefReasonPrompt::Kind(const std::string& value) {
@@ -335,9 +352,20 @@ void InstallClientClasses(ReferenceHost& host) {
     p.RegisterClass(host::kCaseSelectorClass, [server] { return Ref<IObject>(MakeRef<RefCaseSelector>(server)); });
     p.RegisterClass(host::kUnitSetSelectorClass,
                     [server] { return Ref<IObject>(MakeRef<RefUnitSetSelector>(server)); });
-    p.RegisterClass(host::kClientCallClass, [] { return Ref<IObject>(MakeRef<RefClientCall>()); });
+    auto choices = std::make_shared<ClientChoices>();
+    host.server->clientChoices = choices;
+    p.RegisterClass(host::kClientCallClass, [weak = std::weak_ptr<ClientChoices>(choices)] {
+        return Ref<IObject>(MakeRef<RefClientCall>(weak));
+    });
     p.RegisterClass(host::kReasonPromptClass, [server] { return Ref<IObject>(MakeRef<RefReasonPrompt>(server)); });
     InstallDiagramService(host);
+    InstallOptionsService(host);
+    InstallFormatControlClasses(host);
+}
+
+ClientChoices& TheClientChoices(ReferenceHost& host) {
+    if (!host.server->clientChoices) host.server->clientChoices = std::make_shared<ClientChoices>();
+    return *host.server->clientChoices;
 }
 
 }  // namespace ru380labels::reference

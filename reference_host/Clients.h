@@ -9,12 +9,15 @@
 //                      OK needs a chosen case. Cancel drops the choice.
 //   "UnitSetSelector"  choose <unit-set name>, clear, press OK | Cancel. OK needs a choice.
 //   "ClientCall"       type <text>, press OK | Cancel. OK answers the text, Cancel nothing.
+//                      (shown by a client-side choice made with AskingClientChoice)
 //   "ReasonPrompt"     type <text> (a new reason), choose <id or text of a stored reason of the
 //                      prompt's kind>, press OK | Cancel. OK needs a reason.
 //
 // Everywhere "close" (title bar) and "key" Escape count as Cancel, "key" Enter as OK; the button
 // may be named as the control or as the value. An action a window cannot take raises a failure,
 // which the platform records as a script failure, and the window stays open.
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +27,8 @@
 #include "reference_host/DataServer.h"
 
 namespace ru380labels::reference {
+
+class ReferenceHost;
 
 inline constexpr const char* kCaseSelectorWindow = "CaseSelector";
 inline constexpr const char* kUnitSetSelectorWindow = "UnitSetSelector";
@@ -78,12 +83,34 @@ private:
     std::vector<std::string> selected_;
 };
 
-// Journals each invocation ("ClientCall": name, number, flags) and asks the scripted user.
+// A client-side choice a server reply may name: given the reply's number, the data services, the
+// owner window and the flags, it answers the chosen value ("" for none).
+using ClientChoice =
+    std::function<std::string(int32_t number, const Ref<host::DataServices>& services, int64_t owner, int32_t flags)>;
+
+// The choices registered with the host, by exact name. Only these can ever run.
+struct ClientChoices {
+    std::map<std::string, ClientChoice> byName;
+    void Register(const std::string& name, ClientChoice choice) { byName[name] = std::move(choice); }
+};
+
+// A choice that asks the scripted user in the "ClientCall" window, captioned with its name.
+ClientChoice AskingClientChoice(const std::string& name);
+
+// Journals each invocation ("ClientCall": name, number, flags, registered) and runs the registered
+// choice of that name; a name nobody registered answers the empty text and runs nothing.
 class RefClientCall : public host::ClientCall {
 public:
+    explicit RefClientCall(std::weak_ptr<ClientChoices> choices) : choices_(std::move(choices)) {}
     std::string Invoke(const std::string& name, int32_t number, const Ref<host::DataServices>& services,
                        int64_t ownerHwnd, int32_t flags) override;
+
+private:
+    std::weak_ptr<ClientChoices> choices_;
 };
+
+// The host's registry of client-side choices (made by InstallClientClasses).
+ClientChoices& TheClientChoices(ReferenceHost& host);
 
 class RefReasonPrompt : public host::ReasonPrompt {
 public:

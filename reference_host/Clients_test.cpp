@@ -94,7 +94,14 @@ TEST_F(ClientsTest, UnitSetSelectorAnswersTheChosenNameOrNothing) {
     EXPECT_EQ(host.platform->ScriptFailures().size(), 1u);
 }
 
-TEST_F(ClientsTest, ClientCallAnswersTheTypedTextOnOKOnly) {
+// Only a registered choice runs: a name from a server reply cannot start anything else.
+TEST_F(ClientsTest, ClientCallRunsOnlyARegisteredChoice) {
+    TheClientChoices(host).Register("PickPump", AskingClientChoice("PickPump"));
+    int32_t seenNumber = 0;
+    TheClientChoices(host).Register("Fixed", [&](int32_t number, const Ref<host::DataServices>&, int64_t, int32_t) {
+        seenNumber = number;
+        return std::string("F-1");
+    });
     auto call = Create<host::ClientCall>(host::kClientCallClass);
     User(kClientCallWindow, "type", "P-101A");
     User(kClientCallWindow, "press", "OK");
@@ -103,10 +110,20 @@ TEST_F(ClientsTest, ClientCallAnswersTheTypedTextOnOKOnly) {
     EXPECT_EQ(e["name"], "PickPump");
     EXPECT_EQ(e["number"], "7");
     EXPECT_EQ(e["flags"], "-1");
+    EXPECT_EQ(e["registered"], "yes");
     EXPECT_EQ(TheJournal().OfKind("ShowModal").at(0)["caption"], "PickPump");
     User(kClientCallWindow, "type", "P-102");
     User(kClientCallWindow, "press", "Cancel");
     EXPECT_EQ(call->Invoke("PickPump", 7, services, 300, -1), "");
+    EXPECT_EQ(call->Invoke("Fixed", 12, services, 300, -1), "F-1");
+    EXPECT_EQ(seenNumber, 12);
+
+    const size_t shown = TheJournal().OfKind("ShowModal").size();
+    for (const char* name : {"pickpump", "Unknown", "", "/bin/sh -c rm"}) {
+        EXPECT_EQ(call->Invoke(name, 1, services, 300, -1), "") << name;
+        EXPECT_EQ(TheJournal().OfKind("ClientCall").back()["registered"], "no");
+    }
+    EXPECT_EQ(TheJournal().OfKind("ShowModal").size(), shown) << "an unknown name opens nothing";
 }
 
 TEST_F(ClientsTest, ReasonPromptOffersStoredReasonsOfItsKindAndStoresNewOnes) {

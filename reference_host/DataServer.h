@@ -180,6 +180,8 @@ struct ReasonInfo {
     std::string category, text;
 };
 
+struct ClientChoices;
+
 class RefDataServer : public host::IKXDwgApp {
 public:
     Variant GetSetting(const std::string& name) override;
@@ -199,6 +201,7 @@ public:
     std::vector<CaseInfo> cases;
     std::vector<std::string> unitSets;
     std::vector<ReasonInfo> reasons;
+    std::shared_ptr<ClientChoices> clientChoices;  // the client-side choices (Clients.h)
     std::vector<Ref<RefDocumentRecord>> documentRecords;
     std::vector<Ref<RefItemRecord>> itemRecords;
 

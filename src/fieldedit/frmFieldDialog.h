@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Variant.h"
@@ -95,7 +96,11 @@ private:
     void QueryFieldEnum(const Ref<host::ItemRecord>& oLabel, const Ref<host::SmartTextField>& oField,
                         bool& bFinished);
     void ExecuteMethod(bool& bFinished);
+    void OfferLateOptions(bool bAnyControl);
     void LoadSteps();
+    ui::TextBoxBase& IssuedText() const;  // 91 while there is no issued control
+    ui::Control& Issued() const;
+    CEditControlManager& ValueControl() const;  // 91 before the load step made it
     void DefineDropDownList(bool bList, const std::string& sText);
     void DefineMultilineEdit(const std::string& sText);
     void DefineSinglelineEdit(const std::string& sText);
@@ -107,7 +112,6 @@ private:
     std::string FormattedIssuedValue();
     void HandleEnabling(bool bEditable);
     Ref<host::FormatControl> FormatControlOf(ui::OutsideControl& site);
-    ui::Control* IssuedControl() const { return m_oIssuedControl; }
 
     // Layout.
     bool UsesRowLayout();
@@ -136,6 +140,7 @@ private:
     void ValueLostFocus();
     void chkHold_Click();
     void cmdOK_Click();
+    void BindHandlers();
     void cmdCancel_Click();
 
     Ref<host::IKXDwgApp> m_oPFDApp;
@@ -168,8 +173,7 @@ private:
     // list value control was left without a selection: neither is ever written back.
     bool m_bValueMasked = false;
     bool m_bListUnselected = false;
-    // Set while Initialise runs the load step itself, so a load by an earlier touch is seen.
-    bool m_bLoadDone = false;
+    std::vector<ui::Subscription> m_subscriptions;
 };
 
 }  // namespace ru380labels

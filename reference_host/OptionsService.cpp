@@ -1,0 +1,40 @@
+#include "reference_host/OptionsService.h"
+
+#include "base/Text.h"
+#include "reference_host/DiagramService.h"
+#include "reference_host/ReferenceHost.h"
+
+namespace ru380labels::reference {
+
+namespace {
+[[noreturn]] void Reject(const std::string& why) { Raise(kDiagramServiceRejected, kOptionsServiceComponent, why); }
+}  // namespace
+
+void InstallOptionsService(ReferenceHost& host) {
+    const std::weak_ptr<RefDataServer> weak = host.server.shared();
+    host.server->dataServices->components[kOptionsServiceComponent] = [weak](const std::string& method,
+                                                                              const std::string& request) {
+        const auto server = weak.lock();
+        if (!server) Reject("The data server is gone");
+        if (method != kOptionsServiceMethod) Reject("The options service has no method \"" + method + "\"");
+        const std::string prefix = std::string(kOptionsServiceMethod) + " ";
+        if (request.rfind(prefix, 0) != 0) Reject("The request does not name the method " + std::string(kOptionsServiceMethod));
+        const std::string labelId = Trim(request.substr(prefix.size()));
+        const auto label = server->FindItemRecord(labelId);
+        if (!label || label->kind != host::kKindLabel) Reject("There is no label \"" + labelId + "\"");
+        for (const auto& [id, record] : label->fields) {
+            if (record->stored.optionsType != 2) continue;
+            std::string reply;
+            for (const std::string& value : record->stored.serverOptions) {
+                if (value.find(' ') != std::string::npos || value.find('"') != std::string::npos)
+                    Reject("The value \"" + value + "\" of field " + id + " cannot be sent: it holds a blank or a quote");
+                if (!reply.empty()) reply += ' ';
+                reply += '"' + value + '"';
+            }
+            return reply;
+        }
+        Reject("The label " + labelId + " has no field with an options method");
+    };
+}
+
+}  // namespace ru380labels::reference
