@@ -1,6 +1,7 @@
 #include "reference_host/ReferenceHost.h"
 
 #include "host/Platform.h"
+#include "host/Registry.h"
 #include "reference_host/Journal.h"
 
 namespace ru380labels::reference {
@@ -15,10 +16,15 @@ ReferenceHost::ReferenceHost()
     InstallSmartTextClasses(*this);
     InstallClientClasses(*this);
     host::InstallPlatform(platform);
+    if (host::Registry().IsNothing()) {
+        registry = MakeMemoryRegistry();
+        host::InstallRegistry(registry);
+    }
 }
 
 ReferenceHost::~ReferenceHost() {
     if (host::Platform().get() == platform.get()) host::InstallPlatform({});
+    if (registry && host::Registry().get() == registry.get()) host::InstallRegistry({});
 }
 
 Ref<RefDocument> ReferenceHost::AddDocument(const std::string& name, const std::string& id) {

@@ -9,6 +9,7 @@
 #include "reference_host/DataServer.h"
 #include "reference_host/Editor.h"
 #include "reference_host/ReferencePlatform.h"
+#include "reference_host/registry/ReferenceRegistry.h"
 
 namespace ru380labels::reference {
 
@@ -23,6 +24,8 @@ public:
     Ref<ReferencePlatform> platform;
     Ref<RefApplication> app;
     Ref<RefDataServer> server;
+    // The user's settings, in memory; installed for the component unless a registry already is.
+    Ref<ReferenceRegistry> registry;
 
     // Rewrites a field or units-field text box from its record (set by the smart-text library).
     std::function<void(const Ref<RefTextBox>&)> renderTextBox;
