@@ -54,6 +54,17 @@ struct Box {
     bool Contains(double px, double py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
 };
 
+// What a symbol or another drawing object looks like, in model coordinates; only pictures use it.
+struct Graphic {
+    enum class Kind { Line, Circle, Arc };
+    Kind kind = Kind::Line;
+    std::vector<double> values;  // x, y pairs; or centre x, y and radius; or those and two angles in degrees
+};
+struct Outline {
+    Box box;
+    std::vector<Graphic> graphics;
+};
+
 class RefTextBox : public RefDrawingObject, public host::TextBox {
 public:
     RefTextBox() : RefDrawingObject(host::kTypeTextBox) {}
@@ -80,6 +91,7 @@ public:
     Ref<host::DrawingObjects> DrawingObjects() override;
     void Add(const Ref<RefDrawingObject>& child);
     const std::vector<Ref<RefDrawingObject>>& Children() const { return children_->items; }
+    std::shared_ptr<const Outline> outline;  // none for labels, which are their text boxes
 
 private:
     Ref<RefObjectList> children_;
@@ -89,6 +101,7 @@ private:
 class RefPlainObject : public RefDrawingObject {
 public:
     explicit RefPlainObject(int32_t type) : RefDrawingObject(type) {}
+    std::shared_ptr<const Outline> outline;
 };
 
 class RefLocateFilter : public host::LocateFilter {

@@ -105,6 +105,33 @@ UnitsFieldState ReadUnits(const JsonNode& n) {
     return u;
 }
 
+// A drawing object's box and graphics, for pictures; none when the object has neither.
+std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
+    if (!o.Has("box") && !o.Has("graphics")) return nullptr;
+    auto outline = std::make_shared<Outline>();
+    if (o.Has("box")) outline->box = o["box"].AsBox();
+    if (!o.Has("graphics")) return outline;
+    for (const auto& g : o["graphics"].Items()) {
+        g.OnlyKeys({"line", "circle", "arc"});
+        Graphic graphic;
+        const char* key = g.Has("line") ? "line" : g.Has("circle") ? "circle" : g.Has("arc") ? "arc" : nullptr;
+        if (!key) g.Fail("one of \"line\", \"circle\" or \"arc\"");
+        for (const auto& v : g[key].Items()) graphic.values.push_back(v.Num());
+        const size_t n = graphic.values.size();
+        if (std::string(key) == "line") {
+            if (n < 4 || n % 2) g[key].Fail("a line [x1, y1, x2, y2, ...] of two points or more");
+        } else if (std::string(key) == "circle") {
+            graphic.kind = Graphic::Kind::Circle;
+            if (n != 3 || !(graphic.values[2] > 0)) g[key].Fail("a circle [x, y, radius] with a radius above 0");
+        } else {
+            graphic.kind = Graphic::Kind::Arc;
+            if (n != 5 || !(graphic.values[2] > 0)) g[key].Fail("an arc [x, y, radius, start, end] with a radius above 0");
+        }
+        outline->graphics.push_back(std::move(graphic));
+    }
+    return outline;
+}
+
 class Loader {
 public:
     explicit Loader(ReferenceHost& host) : host_(host) {}
@@ -214,18 +241,20 @@ private:
     }
 
     void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
-        o.OnlyKeys({"name", "kind", "serverId", "itemKind", "text", "box", "type"});
+        o.OnlyKeys({"name", "kind", "serverId", "itemKind", "text", "box", "type", "graphics"});
         const auto name = o["name"].Str();
         CheckNewName(o["name"], name);
         const auto kind = o.Has("kind") ? o["kind"].Str() : std::string("symbol");
         if (kind == "symbol") {
-            host_.AddSymbol(sheet, name, o.Has("serverId") ? o["serverId"].Id() : name,
-                            o.Has("itemKind") ? o["itemKind"].Int() : 1);
+            auto symbol = host_.AddSymbol(sheet, name, o.Has("serverId") ? o["serverId"].Id() : name,
+                                          o.Has("itemKind") ? o["itemKind"].Int() : 1);
+            symbol->outline = ReadOutline(o);
         } else if (kind == "textBox") {
             host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? o["box"].AsBox() : Box{});
         } else if (kind == "other") {
             auto p = MakeRef<RefPlainObject>(o.Has("type") ? o["type"].Int() : 0);
             p->name = name;
+            p->outline = ReadOutline(o);
             sheet->objects->items.push_back(p);
         } else {
             o["kind"].Fail("\"symbol\", \"textBox\" or \"other\"");

@@ -193,6 +193,7 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"changeField", &ScenarioRunner::ChangeFieldStep},
         {"print", &ScenarioRunner::PrintStep},
         {"doubleClick", &ScenarioRunner::DoubleClickStep},
+        {"render", &ScenarioRunner::RenderStep},
     };
     return verbs;
 }

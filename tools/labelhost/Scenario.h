@@ -29,6 +29,8 @@ public:
 
     // The step verbs a scenario can use, in the order they are tried.
     static std::vector<std::string> StepNames();
+    // Where the pictures of "render" steps with a relative path go (default: the current folder).
+    void PictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
     // Prints a line of the runner's own (a heading or a value) in the chosen output form.
     void Note(const std::string& text);
     // Releases every command still alive, as the editor does when it closes.
@@ -63,6 +65,7 @@ private:
     void RefreshLabelsStep(const reference::JsonNode& step);
     void ChangeFieldStep(const reference::JsonNode& step);
     void PrintStep(const reference::JsonNode& step);
+    void RenderStep(const reference::JsonNode& step);
     Live& LiveCommand(const reference::JsonNode& step, const char* key);
     Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);
     Ref<reference::RefDrawingObject> ObjectNamed(const reference::JsonNode& node);
@@ -85,6 +88,7 @@ private:
     size_t step_ = 0;
     std::map<std::string, Live> commands_;
     std::vector<std::string> problems_;
+    std::string pictureFolder_;
 };
 
 }  // namespace ru380labels::labelhost

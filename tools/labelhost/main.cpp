@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include "commands/CommandClasses.h"
+#include "labelhost/Import.h"
+#include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
 #include "labelhost/SettingsCommand.h"
 #include "labelhost/Show.h"
@@ -92,11 +94,20 @@ public:
         set_->add_option("NAME", name_, "the setting's name, as the listing shows it")->required();
         set_->add_option("VALUE", value_, "its new value")->required();
 
+        import_ = app_.add_subcommand("import", "turn a DEXPI (Proteus 4.x) P&ID into a plant file");
+        import_->add_option("PID", pid_, "the P&ID, an XML file")->required();
+        import_->add_option("-o,--output", output_, "the plant file to write")->required();
+
+        render_ = app_.add_subcommand("render", "draw a document's active sheet as SVG");
+        render_->add_option("PLANT", plant_, "the plant file")->required();
+        render_->add_option("-o,--output", output_, "the picture to write")->required();
+        render_->add_option("--document", document_, "the document to draw (default: the active one)");
+
         commands_ = app_.add_subcommand("commands", "list the command classes and whether this build has them");
 
         help_ = app_.add_subcommand("help", "print help on labelhost or on one verb");
         help_->add_option("VERB", helpVerb_, "the verb to explain");
-        for (CLI::App* verb : {show_, run_, tour_, settings_, set_, commands_, help_}) verb->group("Verbs");
+        for (CLI::App* verb : {show_, run_, tour_, settings_, set_, import_, render_, commands_, help_}) verb->group("Verbs");
     }
 
     int Main(int argc, char** argv) {
@@ -143,6 +154,8 @@ private:
                 if (set_->parsed()) args.insert(args.end(), {"set", name_, value_});
                 return labelhost::RunSettingsCommand(args, std::cout, std::cerr);
             }
+            if (import_->parsed()) return labelhost::RunImport(pid_, output_, std::cout);
+            if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, std::cout);
             if (commands_->parsed()) {
                 ListCommands(std::cout);
                 return 0;
@@ -212,9 +225,11 @@ private:
     CLI::App* tour_ = nullptr;
     CLI::App* settings_ = nullptr;
     CLI::App* set_ = nullptr;
+    CLI::App* import_ = nullptr;
+    CLI::App* render_ = nullptr;
     CLI::App* commands_ = nullptr;
     CLI::App* help_ = nullptr;
-    std::string plant_, scenario_, store_, name_, value_, helpVerb_;
+    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_;
     bool json_ = false;
 };
 

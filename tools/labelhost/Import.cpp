@@ -1,0 +1,671 @@
+#include "labelhost/Import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "base/Variant.h"
+#include "labelhost/FontMetrics.h"
+#include "reference_host/JsonInput.h"
+
+namespace ru380labels::labelhost {
+
+using reference::InputError;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kScale = 4;          // window pixels per millimetre
+constexpr double kTextHeight = 2.0;   // of fields the drawing gives no place
+constexpr double kRowPitch = 2.4;
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// Where an item sits: its location, the direction of its x axis, its scale and whether it is mirrored.
+struct Placement {
+    Point at;
+    Point ref{1, 0};
+    double sx = 1, sy = 1;
+    bool mirrored = false;
+
+    Point Apply(double px, double py) const {
+        px *= sx;
+        py *= mirrored ? -sy : sy;
+        return {at.x + px * ref.x - py * ref.y, at.y + px * ref.y + py * ref.x};
+    }
+    double Angle() const { return std::atan2(ref.y, ref.x) * 180.0 / std::numbers::pi; }
+};
+
+struct Extent {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    void Add(Point p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool Empty() const { return minX > maxX; }
+};
+
+// A DEXPI name such as "UpperLimitDesignPressure" or "TagNameAssignmentClass" as a person reads it.
+std::string Humanise(std::string name) {
+    for (const char* suffix : {"AssignmentClass", "Specialization"}) {
+        const size_t n = std::strlen(suffix);
+        if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) name.erase(name.size() - n);
+    }
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) &&
+            (std::islower(static_cast<unsigned char>(name[i - 1])) ||
+             (i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1])))))
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+// The symbol and the alternatives a user may choose for each unit of measure of the exchange format.
+struct UnitInfo {
+    const char* dexpi;
+    const char* symbol;
+    std::vector<std::string> choices;
+};
+const std::vector<UnitInfo>& Units() {
+    static const std::vector<UnitInfo> units = {
+        {"Bar", "bar", {"bar", "kPa", "MPa", "psi"}},
+        {"DegreeCelsius", "°C", {"°C", "K", "°F"}},
+        {"Kilowatt", "kW", {"kW", "MW", "hp"}},
+        {"Metre", "m", {"m", "mm", "ft"}},
+        {"Millimetre", "mm", {"mm", "m", "in"}},
+        {"MetreSquared", "m²", {"m²", "ft²"}},
+        {"MetreCubed", "m³", {"m³", "l", "ft³"}},
+        {"MetreCubedPerHour", "m³/h", {"m³/h", "l/min", "gpm"}},
+        {"ReciprocalMinute", "1/min", {"1/min", "1/s"}},
+    };
+    return units;
+}
+
+std::vector<std::string> UnitChoices(const std::string& dexpi, std::string& symbol) {
+    for (const auto& u : Units())
+        if (dexpi == u.dexpi || dexpi == u.symbol) {
+            symbol = u.symbol;
+            return u.choices;
+        }
+    symbol = dexpi;
+    return {dexpi};
+}
+
+class Importer {
+public:
+    Importer(const std::string& xml, const std::string& source) : xml_(xml), source_(source) {}
+
+    ImportResult Run() {
+        const pugi::xml_parse_result parsed =
+            doc_.load_buffer(xml_.data(), xml_.size(), pugi::parse_default, pugi::encoding_utf8);
+        if (!parsed)
+            throw InputError(source_ + ": " + reference::TextPosition(xml_, static_cast<size_t>(parsed.offset)) +
+                             ": not well-formed XML (" + parsed.description() + ")");
+        const pugi::xml_node root = doc_.document_element();
+        if (std::string(root.name()) != "PlantModel")
+            Fail(root, "a DEXPI plant model (the root element is <" + std::string(root.name()) + ">, not <PlantModel>)");
+        for (pugi::xml_node shape : root.child("ShapeCatalogue").children())
+            if (const char* name = shape.attribute("ComponentName").as_string(nullptr)) shapes_[name] = shape;
+
+        std::vector<pugi::xml_node> drawings;
+        for (pugi::xml_node n : root.children("Drawing")) drawings.push_back(n);
+        for (pugi::xml_node n : root.children()) {
+            const std::string tag = n.name();
+            if (tag == "PlantInformation" || tag == "MetaData" || tag == "Drawing" || tag == "ShapeCatalogue") continue;
+            Item(n, nullptr);
+        }
+        if (labels_.empty() && objects_.empty()) Fail(root, "at least one plant item (equipment, piping or instrument)");
+
+        Json plant;
+        plant["title"] = "Brevane Ostrel";
+        plant["privileges"] = Json::array({"SecureAttribute", "LockAttribute"});
+        plant["cases"] = Json::array({Json{{"id", 1}, {"name", "Design"}}});
+        plant["unitSets"] = Json::array({"SI", "Metric (bar)"});
+        Json documents = Json::array();
+        if (drawings.empty()) drawings.push_back(pugi::xml_node());
+        for (size_t i = 0; i < drawings.size(); ++i) documents.push_back(Document(drawings[i], i));
+        plant["activeDocument"] = documents[0]["name"];
+        plant["documents"] = std::move(documents);
+        result_.plant = std::move(plant);
+        return std::move(result_);
+    }
+
+private:
+    struct Field {
+        Json json;
+        std::string ownerId, attribute;  // which item's attribute it shows
+        std::string text;                // what the drawing shows for it, for its width
+        bool placed = false;
+        Json box;
+    };
+    struct LabelOut {
+        std::string name, itemId;
+        Point anchor;
+        Point symbolCentre;
+        Extent outline;
+        std::vector<Field> fields;  // value fields; a units field follows its value field
+        Json plainTexts = Json::array();
+    };
+
+    [[noreturn]] void Fail(pugi::xml_node n, const std::string& expected) const {
+        size_t offset = n ? static_cast<size_t>(n.offset_debug()) : 0;
+        if (offset > 0 && offset <= xml_.size() && xml_[offset - 1] == '<') --offset;  // at the element's "<"
+        throw InputError(source_ + ": " + reference::TextPosition(xml_, offset) + ": expected " + expected);
+    }
+
+    double Number(pugi::xml_node n, const char* attribute, double fallback) const {
+        const pugi::xml_attribute a = n.attribute(attribute);
+        if (!a) return fallback;
+        const std::string text = a.value();
+        double v = 0;
+        if (!TryParseNumber(text, v) || !std::isfinite(v))
+            Fail(n, std::string("a number in ") + attribute + " (\"" + text + "\" is none)");
+        return v;
+    }
+
+    static bool TryParseNumber(const std::string& text, double& v) {
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+        char* end = nullptr;
+        v = std::strtod(text.c_str(), &end);
+        return end == text.c_str() + text.size() && std::isfinite(v);
+    }
+
+    Placement PlacementOf(pugi::xml_node item, const Placement* parent) const {
+        Placement p;
+        const pugi::xml_node pos = item.child("Position");
+        if (!pos) return parent ? *parent : p;
+        p.at = {Number(pos.child("Location"), "X", 0), Number(pos.child("Location"), "Y", 0)};
+        if (pugi::xml_node r = pos.child("Reference")) {
+            p.ref = {Number(r, "X", 1), Number(r, "Y", 0)};
+            const double len = std::hypot(p.ref.x, p.ref.y);
+            p.ref = len > 0 ? Point{p.ref.x / len, p.ref.y / len} : Point{1, 0};
+        }
+        p.mirrored = Number(pos.child("Axis"), "Z", 1) < 0;
+        if (pugi::xml_node s = item.child("Scale")) {
+            p.sx = Number(s, "X", 1);
+            p.sy = Number(s, "Y", 1);
+        }
+        return p;
+    }
+
+    // The shape of the item, as lines and arcs in drawing coordinates.
+    Json Graphics(pugi::xml_node item, const Placement& place, Extent& extent) const {
+        Json out = Json::array();
+        auto it = shapes_.find(item.attribute("ComponentName").as_string());
+        if (it == shapes_.end()) return out;
+        for (pugi::xml_node g : it->second.children()) AddPrimitive(g, place, out, extent);
+        return out;
+    }
+
+    void AddPrimitive(pugi::xml_node g, const Placement& place, Json& out, Extent& extent) const {
+        const std::string kind = g.name();
+        if (kind == "PolyLine" || kind == "Line" || kind == "CenterLine") {
+            Json points = Json::array();
+            for (pugi::xml_node c : g.children("Coordinate")) {
+                const Point p = place.Apply(Number(c, "X", 0), Number(c, "Y", 0));
+                extent.Add(p);
+                points.push_back(Round(p.x));
+                points.push_back(Round(p.y));
+            }
+            if (points.size() >= 4) out.push_back(Json{{"line", std::move(points)}});
+        } else if (kind == "Circle" || kind == "TrimmedCurve") {
+            const pugi::xml_node circle = kind == "Circle" ? g : g.child("Circle");
+            if (!circle) return;
+            const pugi::xml_node loc = circle.child("Position").child("Location");
+            const Point c = place.Apply(Number(loc, "X", 0), Number(loc, "Y", 0));
+            const double r = Number(circle, "Radius", 0) * std::sqrt(std::abs(place.sx * place.sy));
+            if (!(r > 0)) return;
+            extent.Add({c.x - r, c.y - r});
+            extent.Add({c.x + r, c.y + r});
+            if (kind == "Circle") {
+                out.push_back(Json{{"circle", Json::array({Round(c.x), Round(c.y), Round(r)})}});
+            } else {
+                double a0 = Number(g, "StartAngle", 0), a1 = Number(g, "EndAngle", 360);
+                if (place.mirrored) std::swap(a0, a1), a0 = -a0, a1 = -a1;
+                out.push_back(Json{{"arc", Json::array({Round(c.x), Round(c.y), Round(r), Round(a0 + place.Angle()),
+                                                         Round(a1 + place.Angle())})}});
+            }
+        }
+    }
+
+    static double Round(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+    static std::string Attribute(pugi::xml_node item, const char* name) {
+        for (pugi::xml_node set : item.children("GenericAttributes"))
+            for (pugi::xml_node a : set.children("GenericAttribute"))
+                if (std::string(a.attribute("Name").as_string()) == name) return a.attribute("Value").as_string();
+        return {};
+    }
+
+    static std::vector<std::string> LabelTexts(pugi::xml_node item) {
+        std::vector<std::string> texts;
+        for (pugi::xml_node label : item.children("Label"))
+            for (pugi::xml_node t : label.children("Text")) texts.push_back(t.attribute("String").as_string());
+        return texts;
+    }
+
+    static bool IsValve(pugi::xml_node n) {
+        const std::string c = n.attribute("ComponentClass").as_string();
+        return c.find("Valve") != std::string::npos;
+    }
+
+    void Item(pugi::xml_node n, LabelOut* owner, const std::string& parentTag = {}, const Placement* parentPlace = nullptr) {
+        const std::string tag = n.name();
+        if (tag == "PipingNetworkSystem" || tag == "PipingNetworkSegment") {
+            Pipe(n);
+            for (pugi::xml_node c : n.children()) Item(c, nullptr);
+            return;
+        }
+        const bool equipment = tag == "Equipment", nozzle = tag == "Nozzle";
+        const bool valve = tag == "PipingComponent" && IsValve(n);
+        const bool instrument = tag == "ProcessInstrumentationFunction";
+        if (equipment && owner && !n.child("Position")) {  // a chamber or other part shown on its equipment's label
+            AddAttributes(n, *owner);
+            for (pugi::xml_node c : n.children("Equipment")) Item(c, owner, parentTag, parentPlace);
+            return;
+        }
+        if (tag == "PipingComponent" && !valve) {  // fittings are drawn, not labelled
+            Symbol(n, PlacementOf(n, parentPlace), "other");
+            return;
+        }
+        if (!equipment && !nozzle && !valve && !instrument) {
+            if (!IsStructural(tag)) ++result_.skipped[tag];
+            return;
+        }
+        const std::string id = n.attribute("ID").as_string();
+        if (id.empty()) Fail(n, "an ID on every <" + tag + ">");
+        if (!ids_.insert(id).second) Fail(n, "an ID used once (\"" + id + "\" is repeated)");
+        const Placement place = PlacementOf(n, parentPlace);
+        const Extent outline = Symbol(n, place, "symbol");
+
+        LabelOut label;
+        label.itemId = id;
+        label.symbolCentre = outline.Empty() ? place.at
+                                             : Point{(outline.minX + outline.maxX) / 2, (outline.minY + outline.maxY) / 2};
+        label.anchor = place.at;
+        label.outline = outline;
+        std::string tagName, tagAttribute;
+        if (equipment) {
+            tagName = Attribute(n, "TagNameAssignmentClass"), tagAttribute = "TagNameAssignmentClass";
+            if (tagName.empty()) tagName = Attribute(n, "SubTagNameAssignmentClass"), tagAttribute = "SubTagNameAssignmentClass";
+        } else if (nozzle) {
+            tagName = Attribute(n, "SubTagNameAssignmentClass"), tagAttribute = "SubTagNameAssignmentClass";
+        } else if (valve) {
+            const auto texts = LabelTexts(n);
+            tagName = !texts.empty() ? texts[0] : Attribute(n, "PipingComponentNameAssignmentClass");
+        } else {
+            tagName = Attribute(n, "ProcessInstrumentationFunctionCategoryAssignmentClass") +
+                      Attribute(n, "ProcessInstrumentationFunctionsAssignmentClass");
+            const std::string number = Attribute(n, "ProcessInstrumentationFunctionNumberAssignmentClass");
+            if (!number.empty()) tagName += (tagName.empty() ? "" : " ") + number;
+        }
+        if (tagName.empty()) tagName = id, tagAttribute.clear();
+        // A nozzle's own tag (N1) is repeated on every vessel; its label is named with its equipment's.
+        label.name = UniqueName((nozzle && !parentTag.empty() ? parentTag + "/" : "") + tagName + " tag");
+
+        Field tagField;
+        tagField.json = Json{{"id", tagAttribute.empty() ? "TAG" : tagAttribute},
+                             {"name", equipment ? "Tag Number" : nozzle ? "Nozzle" : valve ? "Valve Tag" : "Instrument Tag"},
+                             {"dataType", 8},
+                             {"value", tagName},
+                             {"readOnly", true}};
+        tagField.ownerId = id;
+        tagField.attribute = tagAttribute.empty() ? "TagName" : tagAttribute;
+        tagField.text = tagName;
+        label.fields.push_back(std::move(tagField));
+        ++result_.labels;
+        if (!tagAttribute.empty()) ++result_.attributes;
+        AddAttributes(n, label, tagAttribute);
+
+        for (pugi::xml_node c : n.children()) {
+            const std::string ct = c.name();
+            if (ct == "Equipment" || ct == "Nozzle")
+                Item(c, &label, tagName, &place);
+            else if (ct != "Label" && ct != "GenericAttributes" && !IsStructural(ct))
+                ++result_.skipped[ct];
+        }
+        PlaceTexts(n, label);
+        labels_.push_back(std::move(label));
+        // Parts below this item put their fields on its label, so it is finished only now.
+    }
+
+    static bool IsStructural(const std::string& tag) {
+        static const std::set<std::string> structural = {
+            "Position", "Scale", "Presentation", "ConnectionPoints", "Association", "CenterLine", "Connection",
+            "Extent", "Node", "PersistentID", "GenericAttributes", "Description"};
+        return structural.count(tag) > 0;
+    }
+
+    void AddAttributes(pugi::xml_node item, LabelOut& label, const std::string& skip = {}) {
+        const std::string owner = item.attribute("ID").as_string();
+        const std::string part = item == pugi::xml_node() ? "" : Attribute(item, "SubTagNameAssignmentClass");
+        const bool isPart = !label.fields.empty() && label.itemId != owner;
+        std::set<std::string> used;
+        for (const auto& f : label.fields) used.insert(f.json["id"].get<std::string>());
+        for (pugi::xml_node set : item.children("GenericAttributes"))
+            for (pugi::xml_node a : set.children("GenericAttribute")) {
+                const std::string name = a.attribute("Name").as_string();
+                if (name.empty() || (!isPart && name == skip)) continue;
+                const std::string prefix = isPart ? (part.empty() ? owner : part) + "." : "";
+                std::string fid = prefix + name;
+                for (int k = 2; used.count(fid); ++k) fid = prefix + name + "#" + std::to_string(k);
+                used.insert(fid);
+                used.insert(fid + "_U");
+                Field f;
+                f.ownerId = owner;
+                f.attribute = name;
+                f.json = Json{{"id", fid}, {"name", (isPart ? (part.empty() ? owner : part) + " " : "") + Humanise(name)}};
+                const std::string format = a.attribute("Format").as_string();
+                const pugi::xml_attribute value = a.attribute("Value");
+                f.text = value.as_string();
+                SetValue(f.json, format, value);
+                const std::string units = a.attribute("Units").as_string();
+                ++result_.attributes;
+                if (!units.empty()) {
+                    std::string symbol;
+                    const auto choices = UnitChoices(units, symbol);
+                    f.json["unitsFieldId"] = fid + "_U";
+                    Field u;
+                    u.ownerId = owner;
+                    u.attribute = name + "#units";
+                    u.text = symbol;
+                    u.json = Json{{"id", fid + "_U"}, {"name", f.json["name"].get<std::string>() + " Units"},
+                                  {"units", symbol}, {"unitsList", choices}};
+                    ++result_.units;
+                    label.fields.push_back(std::move(f));
+                    label.fields.push_back(std::move(u));
+                } else {
+                    label.fields.push_back(std::move(f));
+                }
+            }
+    }
+
+    // The data type follows the attribute's format; a value that does not suit it is kept as text.
+    void SetValue(Json& field, const std::string& format, const pugi::xml_attribute& value) {
+        int dataType = 8;
+        Json v = nullptr;
+        const std::string text = value.as_string();
+        if (format == "double" || format == "float" || format == "decimal") {
+            dataType = 5;
+            double d = 0;
+            if (value && !text.empty()) {
+                if (TryParseNumber(text, d) && std::isfinite(d)) v = d;
+                else dataType = 8, v = text, ++result_.skipped["value not of its format"];
+            }
+        } else if (format == "integer" || format == "int" || format == "long") {
+            dataType = 3;
+            double d = 0;
+            if (value && !text.empty()) {
+                if (TryParseNumber(text, d) && d == std::floor(d) && std::abs(d) <= 2147483647.0) v = static_cast<int64_t>(d);
+                else dataType = 8, v = text, ++result_.skipped["value not of its format"];
+            }
+        } else if (format == "boolean") {
+            dataType = 11;
+            if (value && !text.empty()) {
+                if (text == "true" || text == "1") v = true;
+                else if (text == "false" || text == "0") v = false;
+                else dataType = 8, v = text, ++result_.skipped["value not of its format"];
+            }
+        } else if (format == "date" || format == "dateTime") {
+            dataType = 7;
+            Date d;
+            if (value && !text.empty()) {
+                if (TryParseDate(text, d)) v = text;
+                else dataType = 8, v = text, ++result_.skipped["value not of its format"];
+            }
+        } else if (value) {
+            v = text;
+        }
+        field["dataType"] = dataType;
+        field["value"] = v;
+    }
+
+    // Texts of the item's labels: those that show an attribute place its field there, others stay texts.
+    void PlaceTexts(pugi::xml_node item, LabelOut& label) {
+        bool first = true;
+        for (pugi::xml_node l : item.children("Label"))
+            for (pugi::xml_node t : l.children("Text")) {
+                const std::string s = t.attribute("String").as_string();
+                const double h = Number(t, "Height", kTextHeight) > 0 ? Number(t, "Height", kTextHeight) : kTextHeight;
+                const pugi::xml_node loc = t.child("Position").child("Location");
+                const Point at{Number(loc, "X", label.anchor.x), Number(loc, "Y", label.anchor.y)};
+                const std::string just = t.attribute("Justification").as_string("LeftBottom");
+                Field* target = nullptr;
+                bool withUnits = false;
+                Field& tag = label.fields[0];
+                const pugi::xml_node ref = t.child("TextStringFormatSpecification").child("ObjectAttributesReference");
+                if (!tag.placed && !s.empty() && s == tag.text) {
+                    target = &tag;
+                } else if (ref) {
+                    const std::string owner = ref.attribute("ItemID").as_string();
+                    const std::string attr = ref.attribute("DependantAttribute").as_string();
+                    withUnits = std::string(ref.attribute("DependantAttributeContents").as_string()) == "ValueAndUnits";
+                    for (auto& f : label.fields)
+                        if (!f.placed && f.ownerId == owner &&
+                            (f.attribute == attr || f.attribute == attr + "AssignmentClass" ||
+                             (attr == "TagName" && &f == &tag))) {
+                            target = &f;
+                            break;
+                        }
+                } else {
+                    for (auto& f : label.fields)
+                        if (!f.placed && !s.empty() && f.text == s) {
+                            target = &f;
+                            break;
+                        }
+                    if (!target && !tag.placed && !s.empty() && tag.text.find(s) != std::string::npos) target = &tag;
+                }
+                if (first) label.anchor = at;
+                first = false;
+                if (!target) {
+                    label.plainTexts.push_back(Json{{"text", s}, {"box", BoxAt(at, TextWidth(s, h), h, just)}});
+                    continue;
+                }
+                target->placed = true;
+                const std::string valueText = withUnits ? s.substr(0, s.rfind(' ')) : s;
+                const double w = TextWidth(valueText.empty() ? s : valueText, h);
+                Json box = BoxAt(at, TextWidth(s, h), h, just);
+                if (withUnits && target->json.contains("unitsFieldId")) {
+                    const double x = box[0].get<double>(), y = box[1].get<double>();
+                    box[2] = Round(w);
+                    Field& u = *(target + 1);
+                    u.placed = true;
+                    const double gap = TextWidth(" ", h);
+                    u.box = Json::array({Round(x + w + gap), y, Round(TextWidth(u.text, h)), Round(h)});
+                }
+                target->box = std::move(box);
+            }
+    }
+
+    // A justification such as "CenterBottom": horizontal part first, vertical part second.
+    static Json BoxAt(Point at, double w, double h, const std::string& justification) {
+        size_t split = 1;
+        while (split < justification.size() && !std::isupper(static_cast<unsigned char>(justification[split]))) ++split;
+        const std::string horizontal = justification.substr(0, split), vertical = justification.substr(split);
+        double x = at.x, y = at.y;
+        if (horizontal == "Center") x -= w / 2;
+        else if (horizontal == "Right") x -= w;
+        if (vertical == "Center") y -= h / 2;
+        else if (vertical == "Top") y -= h;
+        return Json::array({Round(x), Round(y), Round(w), Round(h)});
+    }
+
+    Extent Symbol(pugi::xml_node n, const Placement& place, const char* kind) {
+        Extent e;
+        Json graphics = Graphics(n, place, e);
+        const std::string id = n.attribute("ID").as_string();
+        if (std::string(kind) == "other" && graphics.empty()) return e;
+        Json o{{"name", id.empty() ? UniqueName(n.name()) : UniqueName(id)}, {"kind", kind}};
+        if (std::string(kind) == "symbol") {
+            o["serverId"] = id;
+            const std::string tag = n.name();
+            o["itemKind"] = tag == "Equipment" ? 1 : tag == "Nozzle" ? 2 : tag == "PipingComponent" ? 3 : 4;
+        }
+        if (e.Empty()) e.Add({place.at.x - 2.5, place.at.y - 2.5}), e.Add({place.at.x + 2.5, place.at.y + 2.5});
+        o["box"] = Json::array({Round(e.minX), Round(e.minY), Round(e.maxX - e.minX), Round(e.maxY - e.minY)});
+        if (!graphics.empty()) o["graphics"] = std::move(graphics);
+        objects_.push_back(std::move(o));
+        return e;
+    }
+
+    // A piping segment is drawn as its centre lines.
+    void Pipe(pugi::xml_node n) {
+        Json graphics = Json::array();
+        Extent e;
+        const Placement none;
+        for (pugi::xml_node line : n.children("CenterLine")) AddPrimitive(line, none, graphics, e);
+        if (graphics.empty()) return;
+        const std::string id = n.attribute("ID").as_string();
+        objects_.push_back(Json{{"name", UniqueName(id.empty() ? n.name() : id)},
+                                {"kind", "other"},
+                                {"box", Json::array({Round(e.minX), Round(e.minY), Round(e.maxX - e.minX), Round(e.maxY - e.minY)})},
+                                {"graphics", std::move(graphics)}});
+    }
+
+    std::string UniqueName(const std::string& wanted) {
+        std::string name = wanted;
+        for (int k = 2; !names_.insert(name).second; ++k) name = wanted + " (" + std::to_string(k) + ")";
+        return name;
+    }
+
+    // Fields the drawing gives no place are stacked under the label's first text, away from the symbol.
+    Json LabelJson(LabelOut& l) {
+        const Field& tag = l.fields[0];
+        double x = l.anchor.x, y = l.anchor.y;
+        if (tag.placed && tag.box.is_array()) x = tag.box[0].get<double>(), y = tag.box[1].get<double>();
+        double direction = y >= l.symbolCentre.y ? 1 : -1;
+        double next = y + direction * kRowPitch;
+        Json boxes = Json::array();
+        for (size_t i = 0; i < l.fields.size(); ++i) {
+            Field& f = l.fields[i];
+            const bool units = f.json.contains("units");
+            if (!f.placed) {
+                if (units && i > 0 && !boxes.empty() && !l.fields[i - 1].json.contains("units")) {
+                    // beside its value
+                    const Json& v = boxes.back()["box"];
+                    f.box = Json::array({Round(v[0].get<double>() + v[2].get<double>() + TextWidth(" ", kTextHeight)),
+                                         v[1], Round(TextWidth(f.text, kTextHeight)), kTextHeight});
+                } else if (i == 0) {
+                    // just above the symbol's outline
+                    const Point above{(l.outline.minX + l.outline.maxX) / 2, l.outline.maxY + 0.8};
+                    f.box = BoxAt(l.outline.Empty() ? l.anchor : above, TextWidth(f.text, kTextHeight), kTextHeight,
+                                  "CenterBottom");
+                    x = f.box[0].get<double>(), y = f.box[1].get<double>(), direction = 1, next = y + kRowPitch;
+                } else {
+                    const std::string shown = f.text.empty() ? "<undefined>" : f.text;
+                    f.box = Json::array({Round(x), Round(next), Round(TextWidth(shown, kTextHeight)), kTextHeight});
+                    next += direction * kRowPitch;
+                }
+            }
+            boxes.push_back(Json{{units ? "units" : "field", f.json}, {"box", f.box}});
+        }
+        Json textBoxes = Json::array();
+        for (auto& b : boxes) {
+            Json entry;
+            const bool units = b.contains("units");
+            entry[units ? "units" : "field"] = std::move(b[units ? "units" : "field"]);
+            entry["box"] = std::move(b["box"]);
+            textBoxes.push_back(std::move(entry));
+        }
+        for (auto& t : l.plainTexts) textBoxes.push_back(t);
+        return Json{{"name", l.name},
+                    {"serverId", "LBL-" + l.itemId},
+                    {"template", "Imported Tag"},
+                    {"attachedTo", l.itemId},
+                    {"at", Json::array({Round(l.anchor.x), Round(l.anchor.y)})},
+                    {"textBoxes", std::move(textBoxes)}};
+    }
+
+    Json Document(pugi::xml_node drawing, size_t index) {
+        const std::string name = drawing ? drawing.attribute("Name").as_string() : "";
+        double minX = 0, minY = 0, maxX = 420, maxY = 297;
+        if (pugi::xml_node extent = drawing.child("Extent")) {
+            minX = Number(extent.child("Min"), "X", 0), minY = Number(extent.child("Min"), "Y", 0);
+            maxX = Number(extent.child("Max"), "X", 420), maxY = Number(extent.child("Max"), "Y", 297);
+            if (!(maxX > minX && maxY > minY) || maxX - minX > 1e5 || maxY - minY > 1e5)
+                Fail(extent, "a drawing extent with Max above Min, at most 100 m across");
+        }
+        Json sheet{{"name", "Sheet 1"}};
+        if (index == 0) {
+            sheet["objects"] = objects_;
+            Json labels = Json::array();
+            for (auto& l : labels_) labels.push_back(LabelJson(l));
+            sheet["labels"] = std::move(labels);
+        }
+        return Json{{"name", name.empty() ? "P&ID " + std::to_string(index + 1) : name},
+                    {"id", "DWG-" + std::to_string(index + 1)},
+                    {"status", 1},
+                    {"shared", true},
+                    {"defaultCase", "1"},
+                    {"unitSet", "SI"},
+                    {"window",
+                     {{"hwnd", 7001 + static_cast<int>(index)},
+                      {"width", static_cast<int>(std::lround((maxX - minX) * kScale))},
+                      {"height", static_cast<int>(std::lround((maxY - minY) * kScale))},
+                      {"scale", kScale},
+                      {"origin", Json::array({minX, minY})},
+                      {"screenOrigin", Json::array({120, 90})}}},
+                    {"sheets", Json::array({std::move(sheet)})}};
+    }
+
+    const std::string& xml_;
+    const std::string& source_;
+    pugi::xml_document doc_;
+    std::map<std::string, pugi::xml_node> shapes_;
+    std::set<std::string> ids_, names_;
+    Json objects_ = Json::array();
+    std::vector<LabelOut> labels_;
+    ImportResult result_;
+};
+
+}  // namespace
+
+ImportResult ImportDexpi(const std::string& xml, const std::string& source) { return Importer(xml, source).Run(); }
+
+int RunImport(const std::string& inPath, const std::string& outPath, std::ostream& out) {
+    const ImportResult r = ImportDexpi(reference::ReadInputFile(inPath, "P&ID file"), inPath);
+    const std::filesystem::path target(outPath);
+    const std::filesystem::path temp = target.string() + ".part";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f) throw InputError(outPath + ": cannot write the plant file");
+        f << r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) << "\n";
+        f.flush();
+        if (!f) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw InputError(outPath + ": cannot write the plant file");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw InputError(outPath + ": cannot write the plant file");
+    }
+    out << "imported " << r.labels << " labels with " << r.attributes << " attribute fields (" << r.units
+        << " with units) into " << outPath << "\n";
+    if (!r.skipped.empty()) {
+        out << "skipped:";
+        bool first = true;
+        for (const auto& [what, count] : r.skipped) out << (first ? " " : ", ") << count << " " << what, first = false;
+        out << "\n";
+    }
+    return 0;
+}
+
+}  // namespace ru380labels::labelhost

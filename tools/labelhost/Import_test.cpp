@@ -1,0 +1,163 @@
+#include "labelhost/Import.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "labelhost/Render.h"
+#include "reference_host/PlantFile.h"
+#include "reference_host/testing/HostTest.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+using reference::InputError;
+
+// The example P&ID lives beside the project, never in it; RU380_DEXPI_DIR may name its folder.
+const std::string kExample = std::string(std::getenv("RU380_DEXPI_DIR") ? std::getenv("RU380_DEXPI_DIR")
+                                                                         : RU380_SOURCE_DIR "/../shared/data/dexpi") +
+                             "/C01V04-VER.EX01.xml";
+
+std::string ReadExample() {
+    std::ifstream in(kExample, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+class ImportTest : public reference::HostTest {};
+
+TEST_F(ImportTest, TheExampleBecomesAPlantWithEveryTaggedItemAndAttribute) {
+    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project: " << kExample;
+    const ImportResult r = ImportDexpi(ReadExample(), "example.xml");
+    // 5 pieces of equipment, 19 nozzles, 4 instruments and 11 valves, as the file holds them.
+    EXPECT_EQ(r.labels, 39u);
+    EXPECT_EQ(r.attributes, 167u);
+    EXPECT_EQ(r.units, 54u);
+    EXPECT_EQ(r.skipped.at("InformationFlow"), 6u);
+
+    reference::LoadPlantText(host, r.plant.dump(), "imported.json");
+    ASSERT_EQ(host.app->documents->items.size(), 1u);
+    const auto doc = host.app->activeDocument;
+    EXPECT_EQ(doc->name, "DEXPI Example C01");
+    const auto& window = *doc->windows->items.front();
+    EXPECT_EQ(window.width, 1680);  // 420 mm at 4 pixels a millimetre
+    EXPECT_EQ(window.height, 1188);
+
+    // A label's first text box is its tag; values, units and the data type follow the attributes.
+    const auto pump = host.app->FindObject("P4711 tag");
+    ASSERT_TRUE(pump);
+    const auto tag = host.app->FindObject("P4711 tag.TagNameAssignmentClass");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(CastRef<reference::RefTextBox>(tag)->text, "P4711");
+    const auto power = host.app->FindObject("P4711 tag.DesignShaftPower");
+    const auto powerUnits = host.app->FindObject("P4711 tag.DesignShaftPower_U");
+    ASSERT_TRUE(power && powerUnits);
+    EXPECT_EQ(CastRef<reference::RefTextBox>(power)->text, "60");
+    EXPECT_EQ(CastRef<reference::RefTextBox>(powerUnits)->text, "kW");
+    // A nozzle's label is named with its equipment, the instrument's tag joins its letters and number.
+    EXPECT_TRUE(host.app->FindObject("P4711/N1 tag"));
+    EXPECT_TRUE(host.app->FindObject("PI 4712.01 tag"));
+    EXPECT_TRUE(host.app->FindObject("73KH12-50 tag"));
+    // The pump's symbol carries its outline from the shape catalogue, around its location (84, 143).
+    auto symbol = std::dynamic_pointer_cast<reference::RefSymbol>(host.app->FindObject("CentrifugalPump-1").shared());
+    ASSERT_TRUE(symbol && symbol->outline);
+    EXPECT_NEAR(symbol->outline->box.x + symbol->outline->box.width / 2, 84, 0.5);
+    EXPECT_NEAR(symbol->outline->box.y + symbol->outline->box.height / 2, 143, 0.5);
+    EXPECT_EQ(symbol->outline->graphics.size(), 3u);  // a circle and two lines
+}
+
+TEST_F(ImportTest, FormatsChooseTheDataTypeAndAValueThatDoesNotSuitItStaysText) {
+    const std::string xml = R"(<PlantModel>
+      <Equipment ID="V-1" ComponentClass="Vessel">
+        <Position><Location X="10" Y="20" Z="0"/></Position>
+        <GenericAttributes Set="DexpiAttributes">
+          <GenericAttribute Name="TagNameAssignmentClass" Format="string" Value="V101"/>
+          <GenericAttribute Name="Volume" Format="double" Value="12.5" Units="MetreCubed"/>
+          <GenericAttribute Name="Trays" Format="integer" Value="14"/>
+          <GenericAttribute Name="Inspected" Format="dateTime" Value="2024-03-01T10:00:00"/>
+          <GenericAttribute Name="Jacketed" Format="boolean" Value="true"/>
+          <GenericAttribute Name="Weight" Format="double" Value="heavy"/>
+          <GenericAttribute Name="Empty" Format="double"/>
+        </GenericAttributes>
+      </Equipment>
+      <Drawing Name="D"><Extent><Min X="0" Y="0"/><Max X="100" Y="50"/></Extent></Drawing>
+    </PlantModel>)";
+    const ImportResult r = ImportDexpi(xml, "v.xml");
+    const auto& fields = r.plant["documents"][0]["sheets"][0]["labels"][0]["textBoxes"];
+    struct Expect {
+        const char* id;
+        int dataType;
+        nlohmann::ordered_json value;
+    } rows[] = {{"TagNameAssignmentClass", 8, "V101"}, {"Volume", 5, 12.5}, {"Trays", 3, 14},
+                {"Inspected", 7, "2024-03-01T10:00:00"}, {"Jacketed", 11, true}, {"Weight", 8, "heavy"},
+                {"Empty", 5, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const nlohmann::ordered_json* found = nullptr;
+        for (const auto& t : fields)
+            if (t.contains("field") && t["field"]["id"] == row.id) found = &t["field"];
+        ASSERT_TRUE(found);
+        EXPECT_EQ((*found)["dataType"], row.dataType);
+        EXPECT_EQ((*found)["value"], row.value);
+    }
+    EXPECT_EQ(r.units, 1u);
+    EXPECT_EQ(r.skipped.at("value not of its format"), 1u);
+    reference::LoadPlantText(host, r.plant.dump(), "v.json");
+    EXPECT_EQ(CastRef<reference::RefTextBox>(host.app->FindObject("V101 tag.Volume_U"))->text, "m³");
+}
+
+TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
+    struct Case {
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"<PlantModel>\n<Equipment ID=\"a\">\n</PlantModel>", "bad.xml: line 3, column 3: not well-formed XML"},
+        {"", "bad.xml: line 1, column 1: not well-formed XML"},
+        {"<Drawing/>", "expected a DEXPI plant model (the root element is <Drawing>, not <PlantModel>)"},
+        {"<PlantModel>\n  <Drawing Name=\"x\"/>\n</PlantModel>", "expected at least one plant item"},
+        {"<PlantModel>\n<Equipment><Position/></Equipment>\n</PlantModel>", "line 2, column 1: expected an ID on every <Equipment>"},
+        {"<PlantModel><Equipment ID=\"a\"/>\n<Equipment ID=\"a\"/></PlantModel>",
+         "line 2, column 1: expected an ID used once (\"a\" is repeated)"},
+        {"<PlantModel><Equipment ID=\"a\"><Position><Location X=\"1e999\"/></Position></Equipment></PlantModel>",
+         "expected a number in X (\"1e999\" is none)"},
+        {"<PlantModel><Equipment ID=\"a\"/><Drawing><Extent><Min X=\"0\" Y=\"0\"/><Max X=\"0\" Y=\"5\"/></Extent></Drawing></PlantModel>",
+         "expected a drawing extent with Max above Min"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        std::string message = "(no error)";
+        try {
+            ImportDexpi(c.xml, "bad.xml");
+        } catch (const InputError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST_F(ImportTest, TheCommandWritesThePlantAndSaysWhatItSkipped) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ru380-import-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto in = dir / "p.xml", out = dir / "p.json";
+    std::ofstream(in) << "<PlantModel><Equipment ID=\"E\"><GenericAttributes><GenericAttribute Name=\"TagNameAssignmentClass\" "
+                         "Format=\"string\" Value=\"E1\"/></GenericAttributes></Equipment><Gadget/><Gadget/></PlantModel>";
+    std::ostringstream said;
+    EXPECT_EQ(RunImport(in.string(), out.string(), said), 0);
+    EXPECT_EQ(said.str(), "imported 1 labels with 1 attribute fields (0 with units) into " + out.string() +
+                              "\nskipped: 2 Gadget\n");
+    reference::LoadPlantFile(host, out.string());
+    EXPECT_TRUE(host.app->FindObject("E1 tag"));
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".part"));
+    // An unwritable target leaves nothing behind and says so.
+    EXPECT_THROW(RunImport(in.string(), (dir / "no" / "such" / "p.json").string(), said), InputError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost

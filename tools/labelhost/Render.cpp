@@ -1,0 +1,233 @@
+#include "labelhost/Render.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "reference_host/JsonInput.h"
+#include "reference_host/PlantFile.h"
+
+namespace ru380labels::labelhost {
+
+using reference::Box;
+using reference::Graphic;
+using reference::Outline;
+using reference::RefDrawingObject;
+using reference::RefPlainObject;
+using reference::RefSymbol;
+using reference::RefTextBox;
+using reference::RefWindow;
+
+namespace {
+
+// Text as XML character data: markup escaped; characters XML cannot carry and broken UTF-8 shown as U+FFFD.
+std::string XmlText(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!ok) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (len == 1) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (c < 0x20 && c != '\t') out += "\xEF\xBF\xBD";
+                else out += static_cast<char>(c);
+            }
+        } else {
+            out.append(s, i, len);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::abs(v) < 0.05 ? 0.0 : v);
+    return buf;
+}
+
+class SheetPainter {
+public:
+    SheetPainter(reference::ReferenceHost& host, RefWindow& window) : host_(host), w_(window) {}
+
+    std::string Paint(const reference::RefSheet& sheet, const std::string& title) {
+        out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w_.width << "\" height=\"" << w_.height
+             << "\" viewBox=\"0 0 " << w_.width << " " << w_.height << "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n"
+             << "<title>" << XmlText(title) << "</title>\n"
+             << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+        std::set<const RefDrawingObject*> selected;
+        for (const auto& o : host_.app->selectSet->items) selected.insert(o.get());
+        out_ << "<g id=\"objects\" fill=\"none\" stroke=\"#404040\" stroke-width=\"1.2\" stroke-linecap=\"round\">\n";
+        for (const auto& o : sheet.objects->items) {
+            if (auto* p = dynamic_cast<RefPlainObject*>(o.get())) Shape(p->name, p->outline.get());
+            if (auto* s = dynamic_cast<RefSymbol*>(o.get()); s && !IsLabel(*s)) Shape(s->name, s->outline.get());
+        }
+        out_ << "</g>\n<g id=\"labels\" fill=\"#101010\">\n";
+        for (const auto& o : sheet.objects->items) {
+            if (auto* tb = dynamic_cast<RefTextBox*>(o.get())) Text(*tb, "text");
+            auto* s = dynamic_cast<RefSymbol*>(o.get());
+            if (!s || !IsLabel(*s)) continue;
+            if (host_.IsHidden(Ref<RefSymbol>(std::static_pointer_cast<RefSymbol>(o.shared())))) continue;  // not on this drawing
+            out_ << "<g class=\"label\" data-name=\"" << XmlText(s->name) << "\">\n";
+            for (const auto& c : s->Children())
+                if (auto* tb = dynamic_cast<RefTextBox*>(c.get()))
+                    Text(*tb, tb->attributeSets.count("_SmartText") ? "field" : "text");
+            out_ << "</g>\n";
+        }
+        out_ << "</g>\n<g id=\"selection\" fill=\"none\" stroke=\"#1e64c8\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\">\n";
+        for (const auto& o : sheet.objects->items)
+            if (selected.count(o.get())) Mark(*o);
+        out_ << "</g>\n</svg>\n";
+        return out_.str();
+    }
+
+private:
+    bool IsLabel(RefSymbol& s) const {
+        const auto record = host_.RecordOf(std::static_pointer_cast<RefDrawingObject>(s.shared_from_this()));
+        return record && record->kind == host::kKindLabel;
+    }
+
+    void Px(double x, double y, double& px, double& py) const {
+        px = (x - w_.originX) * w_.scale;
+        py = w_.height - (y - w_.originY) * w_.scale;
+    }
+    std::string Point(double x, double y) const {
+        double px, py;
+        Px(x, y, px, py);
+        return Num(px) + "," + Num(py);
+    }
+
+    void Shape(const std::string& name, const Outline* outline) {
+        if (!outline) return;
+        out_ << "<g data-name=\"" << XmlText(name) << "\">";
+        if (outline->graphics.empty()) Rect(outline->box, "");
+        for (const Graphic& g : outline->graphics) {
+            const auto& v = g.values;
+            if (g.kind == Graphic::Kind::Line) {
+                out_ << "<polyline points=\"";
+                for (size_t i = 0; i + 1 < v.size(); i += 2) out_ << (i ? " " : "") << Point(v[i], v[i + 1]);
+                out_ << "\"/>";
+            } else if (g.kind == Graphic::Kind::Circle) {
+                double px, py;
+                Px(v[0], v[1], px, py);
+                out_ << "<circle cx=\"" << Num(px) << "\" cy=\"" << Num(py) << "\" r=\"" << Num(v[2] * w_.scale) << "\"/>";
+            } else {
+                constexpr double kDeg = 3.14159265358979323846 / 180.0;
+                double sweep = std::fmod(v[4] - v[3], 360.0);
+                if (sweep <= 0) sweep += 360.0;
+                const double a0 = v[3] * kDeg, a1 = (v[3] + sweep) * kDeg;
+                // Counter-clockwise in the drawing is counter-clockwise on screen: SVG's sweep flag 0.
+                out_ << "<path d=\"M" << Point(v[0] + v[2] * std::cos(a0), v[1] + v[2] * std::sin(a0)) << " A"
+                     << Num(v[2] * w_.scale) << "," << Num(v[2] * w_.scale) << " 0 " << (sweep > 180 ? 1 : 0) << " 0 "
+                     << Point(v[0] + v[2] * std::cos(a1), v[1] + v[2] * std::sin(a1)) << "\"/>";
+            }
+        }
+        out_ << "</g>\n";
+    }
+
+    void Rect(const Box& b, const char* extra) {
+        double x0, y0;
+        Px(b.x, b.y + b.height, x0, y0);
+        out_ << "<rect x=\"" << Num(x0) << "\" y=\"" << Num(y0) << "\" width=\"" << Num(b.width * w_.scale)
+             << "\" height=\"" << Num(b.height * w_.scale) << "\"" << extra << "/>";
+    }
+
+    // A text box's text sits on its box's baseline, a fifth of its height above the bottom.
+    void Text(const RefTextBox& tb, const char* kind) {
+        if (tb.text.empty()) return;
+        const double size = tb.box.height * w_.scale;
+        double px, py;
+        Px(tb.box.x, tb.box.y + tb.box.height * 0.2, px, py);
+        out_ << "<text class=\"" << kind << "\" data-name=\"" << XmlText(tb.name) << "\" x=\"" << Num(px) << "\" y=\""
+             << Num(py) << "\" font-size=\"" << Num(size) << "\"";
+        out_ << ">" << XmlText(tb.text) << "</text>\n";
+    }
+
+    void Mark(RefDrawingObject& o) {
+        Box b;
+        bool any = false;
+        auto grow = [&](const Box& x) {
+            if (!any) b = x, any = true;
+            const double x1 = std::max(b.x + b.width, x.x + x.width), y1 = std::max(b.y + b.height, x.y + x.height);
+            b.x = std::min(b.x, x.x), b.y = std::min(b.y, x.y);
+            b.width = x1 - b.x, b.height = y1 - b.y;
+        };
+        if (auto* tb = dynamic_cast<RefTextBox*>(&o)) grow(tb->box);
+        if (auto* s = dynamic_cast<RefSymbol*>(&o)) {
+            if (s->outline) grow(s->outline->box);
+            for (const auto& c : s->Children())
+                if (auto* tb = dynamic_cast<RefTextBox*>(c.get())) grow(tb->box);
+        }
+        if (auto* p = dynamic_cast<RefPlainObject*>(&o); p && p->outline) grow(p->outline->box);
+        if (!any) return;
+        b.x -= 0.6, b.y -= 0.6, b.width += 1.2, b.height += 1.2;
+        Rect(b, "");
+        out_ << "\n";
+    }
+
+    reference::ReferenceHost& host_;
+    RefWindow& w_;
+    std::ostringstream out_;
+};
+
+}  // namespace
+
+std::string RenderSheet(reference::ReferenceHost& host, const Ref<reference::RefDocument>& document) {
+    if (document->sheets.empty() || document->activeSheet >= document->sheets.size())
+        throw reference::InputError("document \"" + document->name + "\" has no sheet to draw");
+    RefWindow fallback;
+    RefWindow& window = document->windows->items.empty() ? fallback : *document->windows->items.front();
+    const auto& sheet = *document->sheets[document->activeSheet];
+    return SheetPainter(host, window).Paint(sheet, document->name + " - " + sheet.name);
+}
+
+void WritePicture(const std::string& path, const std::string& svg) {
+    const std::string temp = path + ".part";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f << svg;
+        f.flush();
+        if (!f) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw reference::InputError(path + ": cannot write the picture");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw reference::InputError(path + ": cannot write the picture (" + ec.message() + ")");
+    }
+}
+
+int RunRender(const std::string& plantPath, const std::string& outPath, const std::string& documentName,
+              std::ostream& out) {
+    reference::ReferenceHost host;
+    reference::LoadPlantFile(host, plantPath);
+    Ref<reference::RefDocument> document = documentName.empty() ? host.app->activeDocument : host.app->FindDocument(documentName);
+    if (!document && documentName.empty() && !host.app->documents->items.empty()) document = host.app->documents->items.front();
+    if (!document)
+        throw reference::InputError(plantPath + ": " +
+                                    (documentName.empty() ? "the plant has no document" : "no document is named \"" + documentName + "\""));
+    WritePicture(outPath, RenderSheet(host, document));
+    out << "drew \"" << document->name << "\" into " << outPath << "\n";
+    return 0;
+}
+
+}  // namespace ru380labels::labelhost

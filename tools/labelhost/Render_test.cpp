@@ -1,0 +1,98 @@
+#include "labelhost/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "labelhost/Scenario.h"
+#include "reference_host/PlantFile.h"
+#include "reference_host/testing/HostTest.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+class RenderTest : public reference::HostTest {
+protected:
+    void SetUp() override { reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json"); }
+
+    // The drawn texts by the text box they belong to.
+    static std::map<std::string, std::string> Texts(const std::string& svg) {
+        pugi::xml_document doc;
+        const auto parsed = doc.load_string(svg.c_str());
+        EXPECT_TRUE(parsed) << parsed.description();
+        std::map<std::string, std::string> texts;
+        for (const auto& t : doc.select_nodes("//text[@data-name]"))
+            texts[t.node().attribute("data-name").as_string()] = t.node().child_value();
+        return texts;
+    }
+};
+
+TEST_F(RenderTest, ASheetShowsEveryVisibleLabelAsItsTextBoxesShowIt) {
+    const auto svg = RenderSheet(host, host.app->activeDocument);
+    const auto texts = Texts(svg);
+    for (const auto& tb : host.FieldTextBoxes(host.app->activeDocument)) {
+        auto symbol = std::dynamic_pointer_cast<reference::RefSymbol>(tb->Symbol().shared());
+        if (host.IsHidden(Ref<reference::RefSymbol>(symbol))) {
+            EXPECT_EQ(texts.count(tb->name), 0u) << tb->name << " is hidden on this document";
+        } else if (!tb->text.empty()) {
+            ASSERT_EQ(texts.count(tb->name), 1u) << tb->name;
+            EXPECT_EQ(texts.at(tb->name), tb->text);
+        }
+    }
+    EXPECT_EQ(texts.count("V4752 tag.TAG"), 0u);
+    EXPECT_EQ(texts.at("Sheet title"), "C01V04 Crude oil pre-heating");
+    EXPECT_NE(svg.find("<title>PID-C01V04 - Sheet 1</title>"), std::string::npos);
+}
+
+TEST_F(RenderTest, APictureAfterAStepHoldsTheTextTheChangeWrote) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ru380-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string before = (dir / "before.svg").string(), after = (dir / "after.svg").string();
+    std::ostringstream out;
+    ScenarioRunner runner(host, out, false);
+    runner.RunText(R"({"steps": [
+        {"render": ")" + before + R"("},
+        {"changeField": "H1007 tag.AREA", "value": 55.25},
+        {"select": ["P4711 tag"]},
+        {"render": ")" + after + R"("}
+    ]})",
+                   "s.json");
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    };
+    EXPECT_EQ(Texts(read(before)).at("H1007 tag.AREA"), "42.50");
+    const auto drawn = read(after);
+    EXPECT_EQ(Texts(drawn).at("H1007 tag.AREA"), "55.25");
+    EXPECT_NE(out.str().find("render " + after), std::string::npos);
+    // The selected label is marked by one rectangle around its text boxes.
+    pugi::xml_document doc;
+    doc.load_string(drawn.c_str());
+    EXPECT_EQ(doc.select_nodes("//g[@id='selection']/rect").size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderTest, TextsThatXmlCannotCarryAreShownAsReplacementCharacters) {
+    auto title = CastRef<reference::RefTextBox>(host.app->FindObject("Sheet title"));
+    title->text = std::string("a<b & \x01 \xff") + "\"";
+    const auto texts = Texts(RenderSheet(host, host.app->activeDocument));
+    EXPECT_EQ(texts.at("Sheet title"), "a<b & \xEF\xBF\xBD \xEF\xBF\xBD\"");
+}
+
+TEST_F(RenderTest, AnUnwritablePictureIsAnInputErrorNamingIt) {
+    try {
+        WritePicture("/no/such/folder/p.svg", "<svg/>");
+        FAIL() << "no error";
+    } catch (const reference::InputError& e) {
+        EXPECT_EQ(std::string(e.what()), "/no/such/folder/p.svg: cannot write the picture");
+    }
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost
