@@ -193,6 +193,8 @@ public:
     std::string Title() override;
 
     std::string title = "Brevane Ostrel";
+    // Told when labels were hidden or shown on a document, so that the editor draws accordingly.
+    std::function<void()> onVisibilityChanged;
     std::map<std::string, Variant> settings;
     Ref<RefObjectMap> objectMap = MakeRef<RefObjectMap>();
     Ref<RefDataServices> dataServices = MakeRef<RefDataServices>();

@@ -190,6 +190,7 @@ private:
                 l->hiddenOn.erase(document->id);
             if (was != hidden) changed.insert(l->serverId);
         }
+        if (!changed.empty() && s_.onVisibilityChanged) s_.onVisibilityChanged();
         pugi::xml_document out;
         auto e = out.append_child(element);
         e.append_attribute("DocumentId").set_value(document->id.c_str());

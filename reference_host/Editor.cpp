@@ -195,7 +195,12 @@ Ref<host::DrawingObjects> RefFenceResult::Graphics() {
 
 Ref<host::DrawingObjects> RefSheet::DrawingObjects() {
     FaultPoint("Sheet.DrawingObjects");
-    return objects;
+    const auto& all = objects->items;
+    if (std::none_of(all.begin(), all.end(), [](const Ref<RefDrawingObject>& o) { return o->hidden; })) return objects;
+    auto drawn = MakeRef<RefObjectList>();
+    for (const auto& o : all)
+        if (!o->hidden) drawn->items.push_back(o);
+    return drawn;
 }
 
 void RefSheet::FenceLocate(double x1, double y1, double& x2, double& y2, bool inside,
@@ -209,6 +214,7 @@ void RefSheet::FenceLocate(double x1, double y1, double& x2, double& y2, bool in
     while (!stack.empty()) {
         auto o = stack.back();
         stack.pop_back();
+        if (o->hidden) continue;
         if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
             for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
             continue;
@@ -478,6 +484,7 @@ Ref<RefDrawingObject> RefApplication::LocateAt(double x, double y) const {
     while (!stack.empty()) {
         auto o = stack.back();
         stack.pop_back();
+        if (o->hidden) continue;
         if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
             for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
             continue;

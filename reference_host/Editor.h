@@ -37,6 +37,9 @@ public:
     Ref<IObject> Document() override;
 
     std::string name;  // how scenarios and transcripts name the object
+    // Hidden on its document by the data server: the editor neither draws nor locates it, so it
+    // is left out of its sheet's drawing objects, of fences and of hit tests.
+    bool hidden = false;
     SmallMap<Ref<RefAttributeSet>> attributeSets;
     std::weak_ptr<RefDrawingObject> parent;
     std::weak_ptr<RefDocument> document;

@@ -174,7 +174,9 @@ public:
             }
             host_.Select(selected);
         }
+        // The stored drawing holds the texts its labels had when they were hidden.
         for (const auto& doc : host_.app->documents->items) host_.RenderDocument(doc);
+        host_.ApplyVisibility();
     }
 
 private:

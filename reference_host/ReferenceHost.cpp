@@ -9,6 +9,7 @@ namespace ru380labels::reference {
 ReferenceHost::ReferenceHost()
     : platform(MakeRef<ReferencePlatform>()), app(MakeRef<RefApplication>()), server(MakeRef<RefDataServer>()) {
     server->application = app.shared();
+    server->onVisibilityChanged = [this] { ApplyVisibility(); };
     app->hostApplication->application = app.shared();
     app->hostApplication->dbServer = server;
     platform->RegisterClass(host::kCommandControlClass, [this] { return Ref<IObject>(NewCommandControl()); });
@@ -179,7 +180,22 @@ std::vector<Ref<RefTextBox>> ReferenceHost::FieldTextBoxes(const Ref<RefDocument
 void ReferenceHost::RenderDocument(const Ref<RefDocument>& document) {
     if (!renderTextBox) return;
     JournalMute mute;
-    for (const auto& tb : FieldTextBoxes(document)) renderTextBox(tb);
+    for (const auto& tb : FieldTextBoxes(document))
+        if (const auto symbol = tb->parent.lock(); !symbol || !symbol->hidden) renderTextBox(tb);
+}
+
+void ReferenceHost::ApplyVisibility() {
+    JournalMute mute;
+    for (const auto& record : server->itemRecords) {
+        auto symbol = std::dynamic_pointer_cast<RefSymbol>(record->graphic.lock());
+        if (!symbol) continue;
+        const bool hidden = IsHidden(Ref<RefSymbol>(symbol));
+        if (symbol->hidden == hidden) continue;
+        symbol->hidden = hidden;
+        if (hidden || !renderTextBox) continue;
+        for (const auto& c : symbol->Children())
+            if (auto tb = TryCastRef<RefTextBox>(c); tb && tb->attributeSets.count("_SmartText")) renderTextBox(tb);
+    }
 }
 
 void ReferenceHost::OnCommitted(const std::vector<Ref<IObject>>& changes) {
@@ -192,7 +208,8 @@ void ReferenceHost::OnCommitted(const std::vector<Ref<IObject>>& changes) {
         if (auto l = TryCastRef<RefItemRecord>(change)) label = l;
         if (!label) continue;
         auto symbol = std::dynamic_pointer_cast<RefSymbol>(label->graphic.lock());
-        if (!symbol) continue;
+        // A hidden label is not drawn; it is drawn from its current data when it is shown again.
+        if (!symbol || symbol->hidden) continue;
         for (const auto& c : symbol->Children())
             if (auto tb = TryCastRef<RefTextBox>(c); tb && tb->attributeSets.count("_SmartText")) renderTextBox(tb);
     }

@@ -53,8 +53,11 @@ public:
     bool IsHidden(const Ref<RefSymbol>& label) const;
     // Every field and units-field text box of the documents, in drawing order.
     std::vector<Ref<RefTextBox>> FieldTextBoxes(const Ref<RefDocument>& document) const;
-    // Rewrites every field text box of the document (with renderTextBox, when set).
+    // Rewrites every field text box of the document's drawn labels (with renderTextBox, when set).
     void RenderDocument(const Ref<RefDocument>& document);
+    // Brings what the editor draws in line with the labels the data server has hidden: a hidden
+    // label is neither drawn nor refreshed; one shown again is redrawn from its current data.
+    void ApplyVisibility();
 
     // The editor's side of a command: its command object, and its controls once bound.
     Ref<RefBasicCommand> NewBasicCommand(const std::string& name);
