@@ -478,8 +478,11 @@ void ScenarioRunner::PrintStep(const JsonNode& step) {
     } else if (what == "server") {
         Heading("the data server's state");
         PrintServerState();
+    } else if (what == "hidden") {
+        Heading("the labels the data server holds hidden");
+        PrintHiddenLabels();
     } else {
-        step["print"].Fail("\"setting\", \"labels\", \"server\" or \"formats\"");
+        step["print"].Fail("\"setting\", \"labels\", \"server\", \"hidden\" or \"formats\"");
     }
 }
 

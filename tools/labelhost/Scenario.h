@@ -79,6 +79,7 @@ private:
     // Reads [x, y] in model units.
     static void ModelPoint(const reference::JsonNode& node, double& x, double& y);
     void PrintServerState();
+    void PrintHiddenLabels();  // HiddenLabelSteps.cpp
     void PrintFormats(const Ref<reference::RefDocument>& document);  // FormatPainterSteps.cpp
 
     reference::ReferenceHost& host_;

@@ -107,6 +107,25 @@ const Section kSections[] = {
         {"mouse": "MouseUp", "command": "painter", "button": 2},
         {"print": "formats"}
     ]})"},
+    {"Hide Labels: the pump's and the exchanger's labels are hidden on the active document and no longer drawn",
+     R"({"steps": [
+        {"print": "hidden"},
+        {"select": ["P4711 tag", "H1007 tag"]},
+        {"start": "RU380Labels.HideLabels", "as": "hide"},
+        {"print": "hidden"},
+        {"print": "labels"}
+    ]})"},
+    {"Show Labels: the three hidden labels are listed; the exchanger's is shown again and drawn from its data",
+     R"({"steps": [
+        {"select": ["P4711 tag", "H1007 tag"]},
+        {"start": "RU380Labels.HideLabels", "as": "hide"},
+        {"print": "hidden"},
+        {"answer": "frmHiddenLabels", "action": "choose", "control": "lstLabels", "value": "\"LBL-H1007"},
+        {"answer": "frmHiddenLabels", "action": "press", "control": "cmdOK"},
+        {"start": "RU380Labels.ShowLabels", "as": "show"},
+        {"print": "hidden"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
