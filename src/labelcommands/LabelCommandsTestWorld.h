@@ -1,8 +1,10 @@
 #pragma once
 // A small drawing for the label command tests: a shared document with three labels, a pump symbol
 // and a line without a record, and the editor's side of running a one-shot command.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/CommandClasses.h"
 #include "reference_host/Controls.h"
@@ -65,5 +67,62 @@ struct CommandRun {
     Ref<RefCommandControl> control;
     bool escaped = false, done = false, visible = true;
 };
+
+// The journal's message boxes as "title: prompt", and the procedures of its error reports.
+inline std::vector<std::string> Messages() {
+    std::vector<std::string> r;
+    for (const auto& e : TheJournal().OfKind("MsgBox")) r.push_back(e["title"] + ": " + e["prompt"]);
+    return r;
+}
+inline std::vector<std::string> Procedures() {
+    std::vector<std::string> r;
+    for (const auto& e : TheJournal().OfKind("ReportError")) r.push_back(e["procedure"]);
+    return r;
+}
+
+// Runs the command once and checks that it ended cleanly: nothing escaped, Done, form hidden.
+inline CommandRun RunToEnd(ReferenceHost& host, const std::string& progId) {
+    CommandRun run(host, progId);
+    run.Initialize();
+    EXPECT_FALSE(run.escaped);
+    EXPECT_TRUE(run.done);
+    EXPECT_FALSE(run.visible);
+    return run;
+}
+
+// Runs the command on a fresh world once per fault point: whatever fails, no failure escapes, the
+// command ends (unless Done itself failed) and the failure is reported or shown as the server's
+// (the character-set rule ignores its own). Answers the number of runs.
+inline uint64_t SweepCommand(const std::string& progId, const std::function<void(ReferenceHost&, World&)>& arrange) {
+    std::unique_ptr<ReferenceHost> h;
+    std::unique_ptr<World> world;
+    std::unique_ptr<CommandRun> run;
+    const auto result = Sweep(
+        [&] {
+            run.reset();
+            world.reset();
+            h = std::make_unique<ReferenceHost>();
+            world = std::make_unique<World>(*h);
+            arrange(*h, *world);
+            run = std::make_unique<CommandRun>(*h, progId);
+            TheJournal().Clear();
+        },
+        [&](uint64_t n) {
+            run->Initialize();
+            EXPECT_FALSE(run->escaped) << "run " << n;
+            const std::string failed = TheFaults().ReachedMember();
+            if (failed != "CommandControl.Done") {
+                EXPECT_TRUE(run->done) << "run " << n << " " << failed;
+            }
+            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID") {
+                EXPECT_FALSE(TheJournal().OfKind("ReportError").empty() && TheJournal().OfKind("ErrorDisplay").empty())
+                    << "run " << n << " " << failed;
+            }
+        });
+    run.reset();
+    world.reset();
+    h.reset();
+    return result.runs;
+}
 
 }  // namespace ru380labels::labelstest

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "commands/CommandForm.h"
+#include "labelcommands/LabelCommandReferences.h"
 #include "messaging/Brevane_XML_DTD.h"
 
 namespace ru380labels {
 
-inline constexpr const char* kNotAValidDocumentMessage = "The current document is not a valid for this command";
 inline constexpr const char* kNoLabelsSelectedMessage = "There are no labels in the current selection";
 
 class frmHideLabel : public CommandForm, public host::MouseControlEvents {
@@ -29,24 +29,8 @@ public:
     void ReleaseReferences();
 
 private:
-    Ref<host::RADApplication> m_oRADApplication;
-    Ref<host::IKXDwgApp> m_oDBserver;
-    Ref<host::DataServices> m_oDataServices;
-    Ref<host::DrawingDocument> m_oActiveDocument;
-    Ref<host::DocumentRecord> m_oDocumentRecord;
+    LabelCommandReferences m_refs;
     Brevane_XML_DTD m_oXML_DTD;
 };
-
-// The record of a document on the data server's object map: Nothing when it has none, 13 when
-// the record is no document record.
-Ref<host::DocumentRecord> DocumentRecordOf(const Ref<host::IKXDwgApp>& server,
-                                           const Ref<host::DrawingDocument>& document);
-
-// Ends a one-shot command: Interactive on the application it kept (left out when it never got
-// one), the form hidden, Done. Each step runs even when one before it failed.
-void EndOneShotCommand(CommandForm& form, const Ref<host::RADApplication>& application, const Trap& trap);
-
-// An information box with one OK button.
-void ShowInformation(const std::string& sMessage, const std::string& sTitle);
 
 }  // namespace ru380labels

@@ -20,24 +20,7 @@ constexpr const char* kTitle = "Brevane Ostrel - Hide Labels";
 
 class HideLabelsTest : public HostTest {
 protected:
-    CommandRun Hide() {
-        CommandRun run(host, kProgId);
-        run.Initialize();
-        EXPECT_FALSE(run.escaped);
-        EXPECT_TRUE(run.done);
-        EXPECT_FALSE(run.visible);
-        return run;
-    }
-    std::vector<std::string> Procedures() {
-        std::vector<std::string> r;
-        for (const auto& e : Reports()) r.push_back(e["procedure"]);
-        return r;
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> r;
-        for (const auto& e : TheJournal().OfKind("MsgBox")) r.push_back(e["title"] + ": " + e["prompt"]);
-        return r;
-    }
+    CommandRun Hide() { return RunToEnd(host, kProgId); }
     World w{host};
 };
 
@@ -108,11 +91,7 @@ TEST_F(HideLabelsTest, EveryFailureEndsTheCommand) {
         c.arrange(h, world);
         TheJournal().Clear();
         UnloadErrorService();
-        CommandRun run(h, kProgId);
-        run.Initialize();
-        EXPECT_FALSE(run.escaped);
-        EXPECT_TRUE(run.done);
-        EXPECT_FALSE(run.visible);
+        RunToEnd(h, kProgId);
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(Procedures(), c.reports);
         EXPECT_EQ(TheJournal().OfKind("ServiceCall").size(), c.sent ? 1u : 0u);
@@ -159,36 +138,8 @@ TEST_F(HideLabelsTest, OnlyTheRightButtonEndsTheCommand) {
 }
 
 TEST_F(HideLabelsTest, EveryFaultStillEndsTheCommand) {
-    std::unique_ptr<ReferenceHost> h;
-    std::unique_ptr<World> world;
-    std::unique_ptr<CommandRun> run;
-    const auto result = Sweep(
-        [&] {
-            run.reset();
-            world.reset();
-            h = std::make_unique<ReferenceHost>();
-            world = std::make_unique<World>(*h);
-            h->Select({world->flow, world->pump, world->pressure});
-            run = std::make_unique<CommandRun>(*h, kProgId);
-            TheJournal().Clear();
-        },
-        [&](uint64_t n) {
-            run->Initialize();
-            EXPECT_FALSE(run->escaped) << "run " << n;
-            const std::string failed = TheFaults().ReachedMember();
-            if (failed != "CommandControl.Done") {
-                EXPECT_TRUE(run->done) << "run " << n << " " << failed;
-            }
-            // A failure is reported, or shown as the server's; the character-set rule ignores its own.
-            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID") {
-                EXPECT_FALSE(Reports().empty() && TheJournal().OfKind("ErrorDisplay").empty())
-                    << "run " << n << " " << failed;
-            }
-        });
-    EXPECT_GT(result.runs, 20u);
-    run.reset();
-    world.reset();
-    h.reset();
+    const auto runs = SweepCommand(kProgId, [](ReferenceHost& h, World& w) { h.Select({w.flow, w.pump, w.pressure}); });
+    EXPECT_GT(runs, 20u);
 }
 
 }  // namespace

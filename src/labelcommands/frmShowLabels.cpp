@@ -6,7 +6,7 @@
 #include "base/Text.h"
 #include "fields/Labels.h"
 #include "labelcommands/frmHiddenLabels.h"
-#include "labelcommands/frmHideLabel.h"
+#include "labelcommands/LabelCommandReferences.h"
 #include "messaging/DwgMgmtDataServices.h"
 
 namespace ru380labels {
@@ -24,21 +24,17 @@ void frmShowLabels::Initialize() {
     const Trap trap{"frmShowLabels::igCommand1_Initialize"};
     Trapped(trap, [&] {
         if (!Initialise()) return;
-        if (IsValidSharedDocument(m_oDocumentRecord))
+        if (IsValidSharedDocument(m_refs.m_oDocumentRecord))
             ShowLabels();
         else
             ShowCommandMessage(kNotAValidDocumentMessage);
     });
-    EndOneShotCommand(*this, m_oRADApplication, trap);
+    EndOneShotCommand(*this, m_refs.m_oRADApplication, trap);
 }
 
 bool frmShowLabels::Initialise() {
     return Trapped(Trap{"frmShowLabel::Initialise"}, [&] {
-        m_oDBserver = DBserver();
-        m_oRADApplication = RADApplication();
-        m_oDataServices = m_oDBserver->DataServices();
-        m_oActiveDocument = m_oRADApplication->ActiveDocument();
-        m_oDocumentRecord = DocumentRecordOf(m_oDBserver, m_oActiveDocument);
+        m_refs.Obtain(*this);
     });
 }
 
@@ -50,20 +46,20 @@ std::string frmShowLabels::ListRequest(const std::string& sDocumentId) const {
 void frmShowLabels::ShowLabels() {
     std::unique_ptr<frmHiddenLabels> frmHidden;
     Trapped(Trap{"frmShowLabel::ShowLabels"}, [&] {
-        const std::string documentId = m_oDocumentRecord->Id();
+        const std::string documentId = m_refs.m_oDocumentRecord->Id();
         std::string response;
-        if (!QuickCommand(m_oDataServices, diagram_method::ListHiddenLabels, ListRequest(documentId), response, 0,
+        if (!QuickCommand(m_refs.m_oDataServices, diagram_method::ListHiddenLabels, ListRequest(documentId), response, 0,
                           "List Hidden Labels"))
             return;
         if (Trim(response).empty()) {
-            ShowInformation(kNoHiddenLabelsMessage, m_oDBserver->Title());
+            ShowInformation(kNoHiddenLabelsMessage, m_refs.m_oDBserver->Title());
             return;
         }
         pugi::xml_document reply;
         LoadServiceReply(reply, response, true);
         pugi::xml_node oXMLNode = reply.document_element().first_child();
         if (!oXMLNode) {
-            ShowInformation(kNoHiddenLabelsMessage, m_oDBserver->Title());
+            ShowInformation(kNoHiddenLabelsMessage, m_refs.m_oDBserver->Title());
             return;
         }
         for (; oXMLNode; oXMLNode = oXMLNode.next_sibling()) {
@@ -94,21 +90,15 @@ void frmShowLabels::ShowLabels() {
             label.append_attribute(m_oXML_DTD.sServerId().c_str()).set_value(StripQuotes(id).c_str());
         }
         std::string unused;
-        QuickCommand(m_oDataServices, diagram_method::ShowLabels, SerialiseRequest(request), unused, 0, "Show Labels");
+        QuickCommand(m_refs.m_oDataServices, diagram_method::ShowLabels, SerialiseRequest(request), unused, 0, "Show Labels");
     });
     if (frmHidden) IgnoringFailures([&] { frmHidden->Unload(); });
 }
 
 void frmShowLabels::ShowCommandMessage(const std::string& sMessage) {
-    ShowInformation(sMessage, m_oDBserver->Title() + " - Show Labels");
+    ShowInformation(sMessage, m_refs.m_oDBserver->Title() + " - Show Labels");
 }
 
-void frmShowLabels::ReleaseReferences() {
-    m_oRADApplication.Release();
-    m_oDBserver.Release();
-    m_oDataServices.Release();
-    m_oActiveDocument.Release();
-    m_oDocumentRecord.Release();
-}
+void frmShowLabels::ReleaseReferences() { m_refs.Release(); }
 
 }  // namespace ru380labels

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/CommandForm.h"
+#include "labelcommands/LabelCommandReferences.h"
 #include "messaging/Brevane_XML_DTD.h"
 
 namespace ru380labels {
@@ -27,11 +28,7 @@ public:
     std::string ListRequest(const std::string& sDocumentId) const;
 
 private:
-    Ref<host::RADApplication> m_oRADApplication;
-    Ref<host::IKXDwgApp> m_oDBserver;
-    Ref<host::DataServices> m_oDataServices;
-    Ref<host::DrawingDocument> m_oActiveDocument;
-    Ref<host::DocumentRecord> m_oDocumentRecord;
+    LabelCommandReferences m_refs;
     Brevane_XML_DTD m_oXML_DTD;
 };
 

@@ -7,7 +7,6 @@
 #include <pugixml.hpp>
 
 #include "labelcommands/LabelCommandsTestWorld.h"
-#include "labelcommands/frmHideLabel.h"
 #include "reference_host/DiagramService.h"
 
 namespace ru380labels {
@@ -19,16 +18,6 @@ using ::testing::ElementsAre;
 constexpr const char* kProgId = "RU380Labels.ShowLabels";
 constexpr const char* kWindow = "frmHiddenLabels";
 
-std::vector<std::string> Messages() {
-    std::vector<std::string> r;
-    for (const auto& e : TheJournal().OfKind("MsgBox")) r.push_back(e["title"] + ": " + e["prompt"]);
-    return r;
-}
-std::vector<std::string> Procedures() {
-    std::vector<std::string> r;
-    for (const auto& e : TheJournal().OfKind("ReportError")) r.push_back(e["procedure"]);
-    return r;
-}
 std::vector<std::string> Methods() {
     std::vector<std::string> r;
     for (const auto& e : TheJournal().OfKind("ServiceCall")) r.push_back(e["method"]);
@@ -45,11 +34,7 @@ protected:
         host.RecordOf(w.flow)->hiddenOn.insert("DOC-B");
     }
     CommandRun Show() {
-        CommandRun run(host, kProgId);
-        run.Initialize();
-        EXPECT_FALSE(run.escaped);
-        EXPECT_TRUE(run.done);
-        EXPECT_FALSE(run.visible);
+        CommandRun run = RunToEnd(host, kProgId);
         EXPECT_FALSE(host.platform->ScriptFailed());
         return run;
     }
@@ -170,11 +155,7 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
         c.arrange(h, world);
         TheJournal().Clear();
         UnloadErrorService();
-        CommandRun run(h, kProgId);
-        run.Initialize();
-        EXPECT_FALSE(run.escaped);
-        EXPECT_TRUE(run.done);
-        EXPECT_FALSE(run.visible);
+        RunToEnd(h, kProgId);
         EXPECT_FALSE(h.platform->ScriptFailed());
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(Procedures(), c.reports);
@@ -217,38 +198,12 @@ TEST_F(ShowLabelsTest, HostileIdsAndNamesTravelIntact) {
 }
 
 TEST_F(ShowLabelsTest, EveryFaultStillEndsTheCommand) {
-    std::unique_ptr<ReferenceHost> h;
-    std::unique_ptr<World> world;
-    std::unique_ptr<CommandRun> run;
-    const auto result = Sweep(
-        [&] {
-            run.reset();
-            world.reset();
-            h = std::make_unique<ReferenceHost>();
-            world = std::make_unique<World>(*h);
-            for (const auto& l : {world->flow, world->level}) h->RecordOf(l)->hiddenOn.insert("DOC-A");
-            User(*h, "choose", "lstLabels", "Flow");
-            User(*h, "press", "cmdOK");
-            run = std::make_unique<CommandRun>(*h, kProgId);
-            TheJournal().Clear();
-        },
-        [&](uint64_t n) {
-            run->Initialize();
-            EXPECT_FALSE(run->escaped) << "run " << n;
-            const std::string failed = TheFaults().ReachedMember();
-            if (failed != "CommandControl.Done") {
-                EXPECT_TRUE(run->done) << "run " << n << " " << failed;
-            }
-            // A failure is reported, or shown as the server's; the character-set rule ignores its own.
-            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID") {
-                EXPECT_FALSE(Reports().empty() && TheJournal().OfKind("ErrorDisplay").empty())
-                    << "run " << n << " " << failed;
-            }
-        });
-    EXPECT_GT(result.runs, 20u);
-    run.reset();
-    world.reset();
-    h.reset();
+    const auto runs = SweepCommand(kProgId, [](ReferenceHost& h, World& w) {
+        for (const auto& l : {w.flow, w.level}) h.RecordOf(l)->hiddenOn.insert("DOC-A");
+        User(h, "choose", "lstLabels", "Flow");
+        User(h, "press", "cmdOK");
+    });
+    EXPECT_GT(runs, 20u);
 }
 
 }  // namespace
