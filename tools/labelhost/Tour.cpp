@@ -126,6 +126,27 @@ const Section kSections[] = {
         {"print": "hidden"},
         {"print": "labels"}
     ]})"},
+    {"Modify Field: the pointer over the pump's design pressure shows the field's name; a click opens the field "
+     "dialog, 17.5 is committed, and the command keeps picking until the right button",
+     R"({"steps": [
+        {"print": "labels"},
+        {"start": "RU380Labels.ModifyField", "as": "modify"},
+        {"mouse": "MouseMove", "command": "modify", "at": [60, 146.5]},
+        {"answer": "frmFieldDialog", "action": "type", "control": "txtValue", "value": "17.5"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"mouse": "MouseUp", "command": "modify", "at": [60, 146.5]},
+        {"mouse": "MouseMove", "command": "modify", "at": [60, 134.5]},
+        {"mouse": "MouseDown", "command": "modify", "button": 2},
+        {"print": "labels"}
+    ]})"},
+    {"Double Click: a double-click on the exchanger's heat transfer area opens the field dialog for it; 48.75 is "
+     "committed",
+     R"({"steps": [
+        {"answer": "frmFieldDialog", "action": "type", "control": "txtValue", "value": "48.75"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "H1007 tag.AREA"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 
