@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "host/Registry.h"
+#include "messaging/DwgMgmtDataServices.h"
 #include "reference_host/Clients.h"
 #include "reference_host/DiagramService.h"
-#include "reference_host/registry/ReferenceRegistry.h"
 #include "reference_host/testing/HostTest.h"
+#include "base/Text.h"
 #include "settings/Settings.h"
 
 namespace ru380labels {
@@ -31,8 +31,6 @@ FieldState Field(int16_t type, const Variant& value, const std::string& format =
 class FieldDialogTest : public HostTest {
 protected:
     FieldDialogTest() {
-        registry = MakeMemoryRegistry();
-        host::InstallRegistry(registry);
         document = host.AddDocument("D1", "DOC-1");
         sheet = host.AddSheet(document, "Sheet 1");
         host.AddWindow(document, 0);
@@ -45,7 +43,6 @@ protected:
     ~FieldDialogTest() override {
         if (dialog) dialog->Unload();
         dialog.reset();
-        host::InstallRegistry({});
     }
 
     Ref<RefTextBox> AddField(const FieldState& f) { return host.AddFieldTextBox(label, f, {0, 0, 10, 4}); }
@@ -70,8 +67,11 @@ protected:
         return r;
     }
     size_t Count(const std::string& kind) { return TheJournal().OfKind(kind).size(); }
+    // What the issued control shows.
+    std::string IssuedShown() {
+        return dialog->txtIssuedSingle.Text().empty() ? dialog->txtIssuedMulti.Text() : dialog->txtIssuedSingle.Text();
+    }
 
-    Ref<ReferenceRegistry> registry;
     Ref<RefDocument> document;
     Ref<RefSheet> sheet;
     Ref<RefSymbol> label;
@@ -89,6 +89,705 @@ TEST_F(FieldDialogTest, EditsAStringValueAndTransmitsIt) {
     EXPECT_THAT(Procedures(), ElementsAre());
     EXPECT_EQ(CStr(Stored().values["1"]), "new text");
     EXPECT_EQ(Count("Batch.Commit"), 1u);
+}
+
+// ---- What the dialog makes of each data type ----
+
+struct ControlCase {
+    const char* what;
+    int16_t type;
+    int16_t optionsType;
+    bool fixed;
+    const char* options;
+    Variant value;
+    const char* control;  // the value control shown
+    float width, height;
+    const char* issued;
+    // Layout: issued top, "Issued" left, OK left and top, Cancel left and top, More top, tab top.
+    float issuedTop, issuedLabelLeft, okLeft, okTop, cancelLeft, cancelTop, moreTop, tabTop;
+    // The window's size after the animation (collapsed).
+    float windowWidth, windowHeight;
+};
+
+TEST_F(FieldDialogTest, EachDataTypeGetsItsValueControlAndArrangement) {
+    const ControlCase cases[] = {
+        {"string, no options", 8, 0, false, "", Variant("two\r\nlines"), "edtNewValue", 4335, 915, "txtIssuedMulti",
+         1155, 4575, 5520, 120, 5520, 560, 1000, 2190, 6600, 2875},
+        {"string, fixed options", 8, 1, true, "a\r\nb", Variant("b"), "lstNewValue", 2655, 315, "txtIssuedSingle",
+         555, 2895, 4425, 120, 5400, 120, 560, 990, 6500, 1675},
+        {"enumeration, fixed", 1, 1, true, "Crude\r\nStandby", Variant("Standby"), "lstNewValue", 2655, 315,
+         "txtIssuedSingle", 555, 2895, 4425, 120, 5400, 120, 560, 990, 6500, 1675},
+        {"enumeration, open", 1, 0, false, "Crude\r\nStandby", Variant("Other"), "cmbNewValue", 2655, 315,
+         "txtIssuedSingle", 555, 2895, 4425, 120, 5400, 120, 560, 990, 6500, 1675},
+        {"integer with fixed options: not offered", 3, 1, true, "1\r\n2", Variant(int32_t{2}), "txtValue", 2655, 315,
+         "txtIssuedMulti", 555, 2895, 4425, 120, 5400, 120, 560, 990, 6500, 1675},
+        {"real", 5, 0, false, "", Variant(16.5), "txtValue", 2655, 315, "txtIssuedMulti", 555, 2895, 4425, 120, 5400,
+         120, 560, 990, 6500, 1675},
+        {"date", 7, 0, false, "", Variant(MakeDate(2026, 3, 15)), "DTPicker", 4095, 315, "txtIssuedSingle", 555, 4335,
+         4425, 120, 5400, 120, 560, 990, 6500, 1675},
+        {"Boolean", 11, 0, false, "", Variant(true), "lstNewValue", 2655, 315, "txtIssuedSingle", 555, 2895, 4425,
+         120, 5400, 120, 560, 990, 6500, 1675},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldState f = Field(c.type, c.value);
+        f.optionsType = c.optionsType;
+        f.fixedOptions = c.fixed;
+        f.options = c.options;
+        const auto box = AddField(f);
+        ASSERT_TRUE(Open(box));
+        EXPECT_THAT(Procedures(), ElementsAre());
+        User("press", "cmdCancel");
+        Show();
+        ui::Control* value = dialog->FindControl(c.control);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(value->Visible());
+        EXPECT_EQ(value->Left(), 120);
+        EXPECT_EQ(value->Top(), 120);
+        EXPECT_EQ(value->Width(), c.width);
+        EXPECT_EQ(value->Height(), c.height);
+        for (const char* other : {"txtValue", "edtNewValue", "DTPicker", "cmbNewValue", "lstNewValue"})
+            if (std::string(other) != c.control) {
+                EXPECT_FALSE(dialog->FindControl(other)->Visible()) << other;
+            }
+        ui::Control* issued = dialog->FindControl(c.issued);
+        EXPECT_TRUE(issued->Visible());
+        EXPECT_EQ(issued->Top(), c.issuedTop);
+        EXPECT_EQ(issued->Width(), c.width);
+        EXPECT_EQ(dialog->lblIssued.Left(), c.issuedLabelLeft);
+        EXPECT_EQ(dialog->lblUnits.Left(), c.issuedLabelLeft);
+        EXPECT_EQ(dialog->cmdOK.Left(), c.okLeft);
+        EXPECT_EQ(dialog->cmdOK.Top(), c.okTop);
+        EXPECT_EQ(dialog->cmdCancel.Left(), c.cancelLeft);
+        EXPECT_EQ(dialog->cmdCancel.Top(), c.cancelTop);
+        EXPECT_EQ(dialog->cmdMore.Left(), c.cancelLeft);
+        EXPECT_EQ(dialog->cmdMore.Top(), c.moreTop);
+        EXPECT_EQ(dialog->tabMore.Top(), c.tabTop);
+        EXPECT_EQ(dialog->Width(), c.windowWidth);
+        EXPECT_EQ(dialog->Height(), c.windowHeight);
+        EXPECT_FALSE(dialog->tabMore.Visible());
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + c.what, std::string("LBL-") + c.what);
+        TheJournal().Clear();
+    }
+}
+
+TEST_F(FieldDialogTest, BooleanFieldOffersTheBuiltInChoicesWithAnEmptyEntry) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Boolean, Variant(false), "Yes/No"))));
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < dialog->lstNewValue.ListCount(); ++i) items.push_back(dialog->lstNewValue.List(i));
+    EXPECT_THAT(items, ElementsAre("True", "False", "Yes", "No", "On", "Off", ""));
+    EXPECT_EQ(dialog->lstNewValue.Text(), "No");
+}
+
+// The load step runs when the format control is chosen for integer, real, date and Boolean
+// fields, before the options are asked for; for the others when the dialog is placed.
+TEST_F(FieldDialogTest, TheLoadStepRunsAtTheFirstTouchOfTheDialog) {
+    for (const int16_t type : {host::datatype::Integer, host::datatype::Enumeration}) {
+        SCOPED_TRACE(type);
+        FieldState f = Field(type, type == 1 ? Variant("a") : Variant(int32_t{1}));
+        f.optionsType = 1;
+        f.serverOptions = {"a", "b"};
+        ASSERT_TRUE(Open(AddField(f)));
+        EXPECT_THAT(KindsAmong({"ServiceCall", "Prompt"}),
+                    type == 1 ? ElementsAre("ServiceCall", "Prompt") : ElementsAre("Prompt", "ServiceCall"));
+        EXPECT_EQ(dialog->cmbNewValue.ListCount(), type == 1 ? 2 : 0);
+        dialog->Unload();
+        label = host.AddLabel(sheet, "L" + std::to_string(type), "LBL-" + std::to_string(type));
+        TheJournal().Clear();
+    }
+}
+
+// ---- Enumeration options from the server ----
+
+struct QueryCase {
+    const char* what;
+    bool fixed;
+    std::vector<std::string> serverOptions;
+    bool opens;
+    const char* options;     // the field's options afterwards
+    const char* clientCall;  // the name the client call was asked for, "" when none
+};
+
+TEST_F(FieldDialogTest, QueryFieldEnumFetchesOptionsOrRunsARegisteredClientCall) {
+    TheClientChoices(host).Register("PickPump", [](int32_t number, const Ref<host::DataServices>&, int64_t, int32_t) {
+        return number == 7 ? std::string("P-101A") : std::string();
+    });
+    TheClientChoices(host).Register("Nothing", [](int32_t, const Ref<host::DataServices>&, int64_t, int32_t) {
+        return std::string();
+    });
+    const QueryCase cases[] = {
+        {"fixed options: no request", true, {"x"}, true, "Crude\r\nStandby", ""},
+        {"open options are fetched", false, {"Crude", "", "Standby", "Spare"}, true,
+         "Crude\r\nStandby\r\nSpare", ""},
+        {"a client call with a value", false, {"ONCLIENTCALL", "7", "PickPump"}, false, "", "PickPump"},
+        {"a client call answering nothing", false, {"ONCLIENTCALL", "7", "Nothing"}, false,
+         "ONCLIENTCALL\r\n7\r\nNothing", "Nothing"},
+        {"only one more option: an ordinary list", false, {"ONCLIENTCALL", "7"}, true, "ONCLIENTCALL\r\n7", ""},
+        {"empty options keep their positions", false, {"ONCLIENTCALL", "7", "", "PickPump"}, false,
+         "ONCLIENTCALL\r\n7\r\nPickPump", ""},
+        {"the marker must come first", false, {"", "ONCLIENTCALL", "7", "PickPump"}, true,
+         "ONCLIENTCALL\r\n7\r\nPickPump", ""},
+    };
+    for (const QueryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldState f = Field(host::datatype::Enumeration, Variant("Crude"));
+        f.optionsType = 1;
+        f.fixedOptions = c.fixed;
+        f.options = "Crude\r\nStandby";
+        f.serverOptions = c.serverOptions;
+        const auto box = AddField(f);
+        box->text = "Crude (shown)";
+        EXPECT_EQ(Open(box), c.opens);
+        EXPECT_EQ(Count("ServiceCall"), c.fixed ? 0u : 1u);
+        const auto calls = TheJournal().OfKind("ClientCall");
+        if (*c.clientCall) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0]["name"], c.clientCall);
+            EXPECT_EQ(calls[0]["number"], "7");
+            EXPECT_EQ(calls[0]["flags"], "-1");
+        }
+        const bool unregistered = !calls.empty() && calls[0]["registered"] == "no";
+        EXPECT_EQ(unregistered, std::string(c.what) == "empty options keep their positions");
+        EXPECT_THAT(Procedures(), ElementsAre());
+        const FieldState& edited = host.RecordOf(label)->fields["F1"]->edited;
+        EXPECT_EQ(edited.options, c.options);
+        if (std::string(c.clientCall) == "PickPump") {
+            EXPECT_EQ(CStr(Stored().values["1"]), "P-101A") << "transmitted at once";
+            EXPECT_EQ(Count("Batch.Commit"), 1u);
+        } else if (!c.opens) {
+            EXPECT_EQ(CStr(edited.values.at("1")), "Crude (shown)") << "reset to what the text box shows";
+            EXPECT_EQ(Count("Batch.Commit"), 0u);
+        } else {
+            EXPECT_EQ(dialog->Caption(), "Field: Flow (Case: Design)");
+        }
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + c.what, std::string("LBL-") + c.what);
+        TheJournal().Clear();
+    }
+}
+
+TEST_F(FieldDialogTest, AFailedOrUnreadableQueryLeavesTheOptionsAndOpensTheDialog) {
+    const auto service = InstalledDiagramService(host);
+    for (const bool rejected : {true, false}) {
+        SCOPED_TRACE(rejected);
+        FieldState f = Field(host::datatype::Enumeration, Variant("Crude"));
+        f.optionsType = 1;
+        f.options = "Crude\r\nStandby";
+        if (rejected) {
+            service->rejections[diagram_method::QueryFieldEnum] = "The server is busy";
+        } else {
+            service->rejections.clear();
+            host.server->dataServices->components[kDiagramServiceComponent] = [](const std::string&,
+                                                                                const std::string&) {
+                return std::string("<Options><Option>unclosed");
+            };
+        }
+        ASSERT_TRUE(Open(AddField(f)));
+        if (rejected) {
+            const auto shown = TheJournal().OfKind("ErrorDisplay");
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0]["text"], "The server is busy");
+            EXPECT_EQ(shown[0]["owner"], std::to_string(dialog->hWnd())) << "the dialog owns the message";
+            // The load step ran when the message needed its owner, before the options were copied.
+            EXPECT_THAT(KindsAmong({"ServiceRejected", "Prompt", "ErrorDisplay"}),
+                        ElementsAre("ServiceRejected", "Prompt", "ErrorDisplay"));
+            EXPECT_THAT(Procedures(), ElementsAre());
+        } else {
+            EXPECT_THAT(Procedures(), ElementsAre("frmFieldDialog::ExecuteMethod"));
+        }
+        EXPECT_EQ(dialog->cmbNewValue.ListCount(), 2) << "the options the field had are offered";
+        EXPECT_EQ(dialog->cmbNewValue.Text(), "Crude");
+        dialog->Unload();
+        label = host.AddLabel(sheet, rejected ? "L2" : "L3", rejected ? "LBL-2" : "LBL-3");
+        TheJournal().Clear();
+    }
+}
+
+// ---- Privileges and what is written back ----
+
+TEST_F(FieldDialogTest, ASecureValueIsMaskedForAUserWithoutThePrivilegeAndNeverWrittenBack) {
+    struct Case {
+        int16_t type;
+        Variant value;
+        const char* options;
+    };
+    const Case cases[] = {
+        {host::datatype::String, Variant("secret"), ""},
+        {host::datatype::Integer, Variant(int32_t{125000}), ""},
+        {host::datatype::Enumeration, Variant("B"), "A\r\nB"},
+        {host::datatype::Date, Variant(MakeDate(2026, 3, 15)), ""},
+    };
+    host.RecordOf(document)->privileges = {"LockAttribute"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        FieldState f = Field(c.type, c.value);
+        f.secure = true;
+        f.locked = true;
+        f.issuedValue = c.value;
+        f.options = c.options;
+        f.optionsType = *c.options ? 1 : 0;
+        f.fixedOptions = true;
+        ASSERT_TRUE(Open(AddField(f)));
+        const std::string shown =
+            c.type == host::datatype::String ? dialog->edtNewValue.Text() : dialog->txtValue.Text();
+        if (c.type == host::datatype::Date) {
+            EXPECT_TRUE(dialog->DTPicker.Value().IsNull()) << "a masked date shows no date";
+        } else if (c.type == host::datatype::Enumeration) {
+            EXPECT_EQ(dialog->lstNewValue.ListIndex(), -1) << "\"***\" is no option";
+        } else {
+            EXPECT_EQ(shown, "***");
+        }
+        EXPECT_EQ(IssuedShown(), "***");
+        User("press", "cmdOK");
+        Show();
+        EXPECT_FALSE(dialog->chkLocked.Enabled()) << "not editable: no flags either";
+        EXPECT_EQ(Stored().values["1"], c.value) << "the masked value is not written back";
+        EXPECT_TRUE(Stored().secure);
+        EXPECT_EQ(Count("Batch.Commit"), 1u) << "the flags are still transmitted";
+        EXPECT_FALSE(dialog->txtValue.Enabled() && dialog->txtValue.Visible());
+        dialog->Unload();
+        label = host.AddLabel(sheet, "L" + std::to_string(c.type), "LBL-" + std::to_string(c.type));
+        TheJournal().Clear();
+        host.platform->ClearScript();
+    }
+}
+
+TEST_F(FieldDialogTest, LockedAloneLeavesTheValueEditableAndOKWritesTheFlagsEvenWithoutAChange) {
+    FieldState f = Field(host::datatype::Integer, Variant(int32_t{5}), "0");
+    f.locked = true;
+    ASSERT_TRUE(Open(AddField(f)));
+    EXPECT_TRUE(dialog->txtValue.Enabled());
+    User("press", "cmdOK");
+    Show();
+    std::vector<std::string> members;
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) members.push_back(e["member"]);
+    EXPECT_THAT(members, ElementsAre("Format", "Locked", "Secure", "Hold"));
+    EXPECT_EQ(Count("Batch.Commit"), 1u);
+    EXPECT_TRUE(Stored().locked);
+    EXPECT_EQ(TheJournal().OfKind("Prompt").back()["text"], "Select a field to edit");
+}
+
+TEST_F(FieldDialogTest, ClearingAValueStoresNullUnlessItWasNullAlready) {
+    struct Case {
+        int16_t type;
+        Variant stored;
+        bool valueWritten;
+    };
+    const Case cases[] = {
+        {host::datatype::String, Variant("text"), true},
+        {host::datatype::Integer, Variant(Null{}), false},
+        {host::datatype::Integer, Variant(int32_t{7}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.stored));
+        ASSERT_TRUE(Open(AddField(Field(c.type, c.stored, c.type == host::datatype::Integer ? "0" : ""))));
+        User("type", c.type == host::datatype::String ? "edtNewValue" : "txtValue", "");
+        User("press", "cmdOK");
+        Show();
+        bool written = false;
+        for (const auto& e : TheJournal().OfKind("SmartText.Set")) written |= e["member"] == "Value";
+        EXPECT_EQ(written, c.valueWritten);
+        EXPECT_TRUE(Stored().values["1"].IsNull());
+        EXPECT_EQ(Count("Batch.Commit"), 1u);
+        dialog->Unload();
+        label = host.AddLabel(sheet, "L" + Describe(c.stored), "LBL-" + Describe(c.stored));
+        TheJournal().Clear();
+    }
+}
+
+TEST_F(FieldDialogTest, AListValueNotAmongItsOptionsKeepsTheStoredValueUntilTheUserChooses) {
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose);
+        FieldState f = Field(host::datatype::Enumeration, Variant("Retired"));
+        f.optionsType = 1;
+        f.fixedOptions = true;
+        f.options = "Crude\r\nStandby";
+        f.locked = true;
+        ASSERT_TRUE(Open(AddField(f)));
+        EXPECT_THAT(Procedures(), ::testing::Contains("DefineDropDownList"));
+        EXPECT_EQ(dialog->lstNewValue.ListIndex(), -1);
+        EXPECT_TRUE(dialog->chkLocked.Value() == 1) << "the rest of the load step still ran";
+        if (choose) User("choose", "lstNewValue", "Standby");
+        User("press", "cmdOK");
+        Show();
+        EXPECT_EQ(CStr(Stored().values["1"]), choose ? "Standby" : "Retired");
+        EXPECT_TRUE(Stored().locked);
+        dialog->Unload();
+        label = host.AddLabel(sheet, choose ? "L2" : "L3", choose ? "LBL-2" : "LBL-3");
+        TheJournal().Clear();
+    }
+}
+
+// ---- Leaving the value control ----
+
+TEST_F(FieldDialogTest, AnUnreadableEntryBringsUpTheRetypePromptWhichRestoresTheValueShownAtLoad) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1250}), "#,##0"))));
+    EXPECT_EQ(dialog->txtValue.Text(), "1,250");
+    User("type", "txtValue", "twelve");
+    User("key", "", "Tab");
+    host.platform->Queue("frmDecide", {"press", "cmdOK", ""});
+    User("press", "cmdOK");
+    Show();
+    const auto modal = TheJournal().OfKind("ShowModal");
+    ASSERT_EQ(modal.size(), 2u);
+    EXPECT_EQ(modal[1]["window"], "frmDecide");
+    EXPECT_EQ(modal[1]["owner"], std::to_string(dialog->hWnd()));
+    EXPECT_EQ(dialog->txtValue.Text(), "1,250");
+    bool written = false;
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) written |= e["member"] == "Value";
+    EXPECT_FALSE(written) << "restored and clean: nothing to write";
+}
+
+// Enter presses OK without leaving the value control; OK then moves the focus onto itself, which
+// leaves the value control and brings up the retype prompt; the dialog stays open.
+TEST_F(FieldDialogTest, OKWithAnUnreadableEntryKeepsTheDialogOpen) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{3}), "0"))));
+    User("type", "txtValue", "x");
+    User("key", "", "Enter");
+    host.platform->Queue("frmDecide", {"press", "cmdOK", ""});
+    User("press", "cmdCancel");
+    Show();
+    EXPECT_EQ(Count("Batch.Commit"), 0u);
+    EXPECT_EQ(Count("ShowModal"), 2u);
+    EXPECT_EQ(dialog->txtValue.Text(), "3");
+}
+
+// Moving onto Cancel by the keyboard or the mouse skips the retype prompt; Cancel writes nothing.
+TEST_F(FieldDialogTest, CancelIsArmedWhetherTheFocusIsMovedOrTheButtonPressed) {
+    for (const char* how : {"focus", "press", "Escape"}) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{3}), "0"))));
+        User("type", "txtValue", "not a number");
+        if (std::string(how) == "focus") {
+            User("focus", "cmdCancel");
+            User("press", "cmdCancel");
+        } else if (std::string(how) == "press") {
+            User("press", "cmdCancel");
+        } else {
+            User("key", "", "Escape");
+        }
+        Show();
+        EXPECT_EQ(Count("ShowModal"), 1u) << "no retype prompt";
+        EXPECT_EQ(Count("SmartText.Set"), 0u);
+        EXPECT_EQ(Count("Batch.Commit"), 0u);
+        EXPECT_EQ(TheJournal().OfKind("Prompt").back()["text"], "Select a field to edit");
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + how, std::string("LBL-") + how);
+        TheJournal().Clear();
+    }
+}
+
+// ---- Formats ----
+
+TEST_F(FieldDialogTest, ARealShownInANewFormatIsNotWrittenBackButItsFormatIs) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Real, Variant(16.25), "0.0"))));
+    EXPECT_EQ(dialog->txtValue.Text(), "16.2");
+    User("press", "cmdMore");
+    User("tab", "tabMore", "Format/Style");
+    User("type", "KXCRealFormatCtl", "0.000");
+    User("press", "cmdOK");  // leaving the format control shows the value anew
+    Show();
+    EXPECT_EQ(dialog->txtValue.Text(), "16.250");
+    std::vector<std::string> members;
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) members.push_back(e["member"] + "=" + e["value"]);
+    EXPECT_THAT(members, ElementsAre("Format=0.000", "Locked=False", "Secure=False", "Hold=False"));
+    EXPECT_EQ(Stored().values["1"], Variant(16.25)) << "no precision lost";
+}
+
+TEST_F(FieldDialogTest, ATypedRealIsReshownFromWhatWasTyped) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Real, Variant(16.25), "0.0"))));
+    User("type", "txtValue", "3.14159");
+    User("press", "cmdMore");
+    User("tab", "tabMore", "1");
+    User("type", "KXCRealFormatCtl", "0.00");
+    User("press", "cmdOK");
+    Show();
+    EXPECT_EQ(dialog->txtValue.Text(), "3.14");
+    EXPECT_EQ(Stored().values["1"], Variant(3.14));
+    EXPECT_EQ(Stored().format, "0.00");
+}
+
+TEST_F(FieldDialogTest, TheBooleanFormatIsNotStored) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Boolean, Variant(true), "Yes/No"))));
+    User("press", "cmdMore");
+    User("tab", "tabMore", "1");
+    User("type", "KXCBoolFormatCtl", "On/Off");
+    User("press", "cmdOK");
+    Show();
+    EXPECT_EQ(Stored().format, "Yes/No");
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) EXPECT_NE(e["member"], "Format");
+}
+
+// ---- Hold ----
+
+TEST_F(FieldDialogTest, TickingHoldAsksForAReasonAndACancelledPromptClearsTheTick) {
+    host.server->reasons = {{4, "Hold", "Awaiting vendor data"}};
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::String, Variant("v")))));
+    User("press", "cmdMore");
+    User("tab", "tabMore", "Status");
+    User("tick", "chkHold");
+    host.platform->Queue(kReasonPromptWindow, {"press", "Cancel", ""});
+    User("tick", "chkHold");
+    host.platform->Queue(kReasonPromptWindow, {"type", "", "Waiting for the client"});
+    host.platform->Queue(kReasonPromptWindow, {"press", "OK", ""});
+    User("press", "cmdOK");
+    Show();
+    EXPECT_EQ(Count("ShowModal"), 3u);  // the dialog and the prompt twice
+    EXPECT_EQ(dialog->txtHoldText.Text(), "Waiting for the client");
+    const auto stored = TheJournal().OfKind("ReasonStored");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["category"], "Hold");
+    EXPECT_TRUE(Stored().hold);
+    EXPECT_EQ(Stored().holdText, "Waiting for the client");
+    EXPECT_EQ(Stored().holdReasonId, Variant(int32_t{5}));
+    EXPECT_EQ(host.server->reasons.size(), 2u);
+}
+
+TEST_F(FieldDialogTest, AFieldLoadedOnHoldGetsItsTextBackWithoutAPrompt) {
+    FieldState f = Field(host::datatype::String, Variant("v"));
+    f.hold = true;
+    f.holdText = "Awaiting vendor data";
+    f.holdReasonId = Variant(int32_t{4});
+    ASSERT_TRUE(Open(AddField(f)));
+    EXPECT_EQ(dialog->chkHold.Value(), 1);
+    EXPECT_EQ(dialog->txtHoldText.Text(), "Awaiting vendor data");
+    User("press", "cmdMore");
+    User("tab", "tabMore", "2");
+    User("clear", "chkHold");
+    User("tick", "chkHold");
+    User("press", "cmdOK");
+    Show();
+    EXPECT_EQ(Count("ShowModal"), 1u) << "no reason prompt";
+    EXPECT_EQ(dialog->txtHoldText.Text(), "Awaiting vendor data");
+    EXPECT_TRUE(Stored().hold);
+    EXPECT_EQ(Stored().holdReasonId, Variant(int32_t{4}));
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) EXPECT_NE(e["member"], "HoldText");
+}
+
+// ---- Units fields ----
+
+TEST_F(FieldDialogTest, AUnitsFieldMapsBetweenItsDisplayAndStoredLists) {
+    struct Case {
+        const char* display;
+        const char* stored;
+        const char* shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"bar\r\nkPa\r\npsi", "bar\r\nkPa\r\npsi", "kPa", "kPa"},
+        {"m³/h\r\nl/s", "m3/h\r\nl/s", "m³/h", "m3/h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        UnitsFieldState u;
+        u.id = "U1";
+        u.name = "Flow Units";
+        u.units = SplitCrLf(c.stored).back();
+        u.unitsList = c.stored;
+        u.displayUnitsList = c.display;
+        const auto box = AddUnits(u);
+        ASSERT_TRUE(Open(box));
+        EXPECT_EQ(dialog->Caption(), "Units Field");
+        EXPECT_EQ(dialog->lstNewValue.Text(), SplitCrLf(c.display).back());
+        EXPECT_EQ(dialog->cmdOK.Left(), 3870);
+        EXPECT_EQ(dialog->cmdCancel.Left(), 4845);
+        EXPECT_EQ(dialog->lblUnits.Caption(), "Units");
+        EXPECT_EQ(dialog->Width(), 5950);
+        EXPECT_EQ(dialog->Height(), 1225);
+        User("choose", "lstNewValue", c.shown);
+        User("press", "cmdOK");
+        Show();
+        EXPECT_FALSE(dialog->cmdMore.Visible());
+        EXPECT_FALSE(dialog->txtIssuedSingle.Visible());
+        EXPECT_EQ(host.RecordOf(label)->unitsFields["U1"]->storedUnits.units, c.written);
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + c.written, std::string("LBL-") + c.written);
+        TheJournal().Clear();
+    }
+}
+
+// ---- Layout ----
+
+TEST_F(FieldDialogTest, TheDialogIsPlacedNearTheCursorAndKeptOnTheScreen) {
+    // The reference screen is 1920 x 1080 pixels of 15 twips: 28800 x 16200 twips.
+    struct Case {
+        double x, y;
+        float left, top;
+    };
+    const Case cases[] = {
+        {0, 0, 120, 120},
+        {400, 300, 6000, 4500},
+        {1919, 1079, 28800 - 6500 - 120, 16200 - 1675 - 120},
+        {-50, 2000, 120, 16200 - 1675 - 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1}))), c.x, c.y));
+        EXPECT_EQ(dialog->Left(), c.left);
+        EXPECT_EQ(dialog->Top(), c.top);
+        dialog->Unload();
+    }
+}
+
+TEST_F(FieldDialogTest, MoreOpensAndClosesTheLowerPartAndTheSettingsRememberIt) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1})))));
+    EXPECT_EQ(dialog->cmdMore.Caption(), "More>>");
+    User("press", "cmdMore");
+    User("tab", "tabMore", "Status");
+    User("press", "cmdOK");
+    Show();
+    EXPECT_EQ(dialog->cmdMore.Caption(), "More<<");
+    EXPECT_TRUE(dialog->tabMore.Visible());
+    EXPECT_EQ(dialog->Height(), 3825);  // 1675 + 50 x 43
+    Settings settings;
+    EXPECT_EQ(settings.ModifyFieldFormLastTab(), 2);
+    EXPECT_TRUE(settings.ModifyFieldFormExpanded());
+
+    // The next dialog opens as this one closed; More twice returns to the same size.
+    dialog->Unload();
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1})))));
+    EXPECT_EQ(dialog->tabMore.Tab(), 2);
+    EXPECT_EQ(dialog->cmdMore.Caption(), "More<<");
+    EXPECT_EQ(dialog->Height(), 3825);
+    User("press", "cmdMore");
+    User("press", "cmdMore");
+    User("press", "cmdCancel");
+    Show();
+    EXPECT_EQ(dialog->cmdMore.Caption(), "More<<");
+    EXPECT_EQ(dialog->Height(), 3825);
+    EXPECT_EQ(dialog->Width(), 6500);
+}
+
+// Each step is the distance over 50, rounded half to even; the window ends at start + 50 steps.
+TEST_F(FieldDialogTest, TheResizeStepRoundsHalfToEven) {
+    struct Case {
+        float startHeight, endHeight;
+    };
+    const Case cases[] = {{3215, 3215 + 50 * 12}, {3165, 3165 + 50 * 14}, {1675, 3825}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startHeight);
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1})))));
+        dialog->Height(c.startHeight);  // the expanded target is 990 + 2055 + 675 + 120 = 3840
+        User("press", "cmdMore");
+        User("press", "cmdCancel");
+        Show();
+        EXPECT_EQ(dialog->Height(), c.endHeight);
+        dialog->Unload();
+        Settings().SetModifyFieldFormExpanded(false);
+    }
+}
+
+TEST_F(FieldDialogTest, TheFormatControlShowsOnlyOnItsPageAndAFieldWithoutOneHasNoFormatPage) {
+    {
+        Settings settings;
+        settings.SetModifyFieldFormLastTab(1);
+        settings.SetModifyFieldFormExpanded(true);
+    }
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1}), "#,##0"))));
+    User("tab", "tabMore", "Status");
+    User("tab", "tabMore", "Format/Style");
+    User("press", "cmdCancel");
+    Show();
+    EXPECT_EQ(TheJournal().OfKind("CreateObject").back()["class"], "KXCGenericSvcsCtl.KXCIntegerFormatCtl");
+    EXPECT_TRUE(dialog->KXCIntegerFormatCtl.Visible());
+    const auto control = CastRef<host::FormatControl>(dialog->KXCIntegerFormatCtl.Object());
+    EXPECT_EQ(control->FormatText(), "#,##0");
+    EXPECT_EQ(control->Left(), 4440) << "the format controls keep their designer place";
+    EXPECT_EQ(control->Width(), 1575);
+    for (const ui::OutsideControl* other :
+         {&dialog->KXCBoolFormatCtl, &dialog->KXCDateFormatCtl, &dialog->KXCRealFormatCtl})
+        EXPECT_FALSE(other->Visible());
+    dialog->Unload();
+
+    // A string field has no format control: page 1 is disabled and page 0 opens instead.
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::String, Variant("s")))));
+    User("press", "cmdCancel");
+    Show();
+    EXPECT_FALSE(dialog->tabMore.TabEnabled(1));
+    EXPECT_EQ(dialog->tabMore.Tab(), 0);
+}
+
+TEST_F(FieldDialogTest, ARememberedPageOutsideTheFourOpensTheFirst) {
+    for (const int32_t page : {4, -1, 70000}) {
+        SCOPED_TRACE(page);
+        Settings().SetModifyFieldFormLastTab(page);
+        TheJournal().Clear();
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Real, Variant(1.5)))));
+        EXPECT_THAT(Procedures(), ElementsAre());
+        EXPECT_EQ(dialog->tabMore.Tab(), 0);
+        EXPECT_EQ(dialog->Height(), 1675) << "the load step ran to its end";
+        dialog->Unload();
+    }
+}
+
+// ---- The options method ----
+
+TEST_F(FieldDialogTest, AnOptionsMethodWithOneValueStoresItWithoutTheDialog) {
+    FieldState f = Field(host::datatype::String, Variant("old"));
+    f.optionsType = 2;
+    f.serverOptions = {"P-101A"};
+    const auto box = AddField(f);
+    EXPECT_FALSE(Open(box));
+    const auto calls = TheJournal().OfKind("ServiceCall");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["component"], "???ServiceName???");
+    EXPECT_EQ(calls[0]["method"], "???ServiceMethod???");
+    EXPECT_EQ(calls[0]["request"], "???ServiceMethod??? LBL-1");
+    EXPECT_EQ(CStr(Stored().values["1"]), "P-101A");
+    EXPECT_EQ(box->text, "P-101A");
+    EXPECT_EQ(Count("Batch.Commit"), 1u);
+    EXPECT_EQ(Count("ShowModal"), 0u);
+}
+
+TEST_F(FieldDialogTest, AnOptionsMethodWithSeveralValuesOffersThemInTheDialog) {
+    for (const int16_t type : {host::datatype::String, host::datatype::Integer}) {
+        SCOPED_TRACE(type);
+        FieldState f = Field(type, type == 8 ? Variant("old") : Variant(int32_t{2}), "0");
+        f.optionsType = 2;
+        f.serverOptions = type == 8 ? std::vector<std::string>{"P-101A", "P-101B"} : std::vector<std::string>{"1", "2", "3"};
+        ASSERT_TRUE(Open(AddField(f)));
+        EXPECT_THAT(Procedures(), ElementsAre());
+        EXPECT_TRUE(dialog->cmbNewValue.Visible() || dialog->cmbNewValue.ListCount() > 0);
+        EXPECT_EQ(dialog->cmbNewValue.ListCount(), type == 8 ? 2 : 3);
+        EXPECT_EQ(dialog->cmdOK.Left(), 4425) << "laid out as a row";
+        User("choose", "cmbNewValue", type == 8 ? "P-101B" : "3");
+        User("press", "cmdOK");
+        Show();
+        EXPECT_EQ(CStr(Stored().values["1"]), type == 8 ? "P-101B" : "3");
+        dialog->Unload();
+        label = host.AddLabel(sheet, "L" + std::to_string(type), "LBL-" + std::to_string(type));
+        TheJournal().Clear();
+    }
+}
+
+TEST_F(FieldDialogTest, AFailedOptionsMethodIsShownAndTheDialogNotOpened) {
+    FieldState f = Field(host::datatype::String, Variant("old"));
+    f.optionsType = 2;
+    f.serverOptions = {"has blank"};
+    EXPECT_FALSE(Open(AddField(f)));
+    const auto shown = TheJournal().OfKind("ErrorDisplay");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0]["text"], ::testing::HasSubstr("holds a blank"));
+    EXPECT_EQ(CStr(Stored().values["1"]), "old");
+    EXPECT_EQ(Count("Batch.Commit"), 0u);
+}
+
+TEST(FieldDialogText, DeEscapeStringAndMapListEntry) {
+    EXPECT_EQ(frmFieldDialog::DeEscapeString("\\\"x\\\""), "\"x\"");
+    EXPECT_EQ(frmFieldDialog::DeEscapeString("a\\\\b"), "ab");
+    EXPECT_EQ(frmFieldDialog::DeEscapeString(""), "");
+    struct Case {
+        const char *text, *source, *target, *mapped;
+    };
+    const Case cases[] = {
+        {"kPa", "bar\r\nkPa", "BAR\r\nKPA", "KPA"},
+        {"kpa", "bar\r\nkPa", "BAR\r\nKPA", "kpa"},    // exact comparison
+        {"psi", "bar\r\npsi", "BAR", "psi"},             // no entry at that position
+        {"x", "x\r\nx", "first\r\nsecond", "first"},   // the first equal entry
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frmFieldDialog::MapListEntry(c.text, c.source, c.target), c.mapped) << c.text;
 }
 
 }  // namespace

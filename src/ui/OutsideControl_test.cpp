@@ -1,0 +1,103 @@
+#include "ui/OutsideControl.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/FormatControls.h"
+#include "reference_host/testing/HostTest.h"
+#include "ui/Form.h"
+
+namespace ru380labels::ui {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A form with a text box, an outside format control on page 1 of a tab control and two buttons.
+class HostingForm : public Form {
+public:
+    HostingForm() : Form("frmHosting") {
+        Add(txtValue, "txtValue");
+        format.ClassName(host::kRealFormatControlClass);
+        format.Move(3000, 840, 1335, 1095);
+        Add(format, "KXCRealFormatCtl");
+        Add(cmdOK, "cmdOK");
+        cmdCancel.CausesValidation(false);
+        Add(cmdCancel, "cmdCancel");
+        tab.Tabs(2);
+        Add(tab, "tab");
+        tab.AddToPage(format, 1);
+        EndDesign();
+        for (Control* c : std::initializer_list<Control*>{&txtValue, &format, &cmdOK, &cmdCancel}) {
+            const std::string n = c->Name();
+            c->LostFocus = [this, n] {
+                log.push_back(n + ".LostFocus->" + (FocusGoingTo() ? FocusGoingTo()->Name() : "?"));
+            };
+        }
+        cmdOK.Click = [this] { Hide(); };
+    }
+    void OnGotFocus() override { log.push_back("Form.GotFocus"); }
+
+    TextBox txtValue;
+    OutsideControl format;
+    CommandButton cmdOK, cmdCancel;
+    TabControl tab;
+    std::vector<std::string> log;
+};
+
+class OutsideControlTest : public reference::HostTest {};
+
+TEST_F(OutsideControlTest, TheHostedObjectTakesItsPlaceFromTheSiteAndIsMadeAfreshForEachLoad) {
+    HostingForm f;
+    const auto control = CastRef<host::FormatControl>(f.format.Object());
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->Left(), 3000);
+    EXPECT_EQ(control->Height(), 1095);
+    control->Top(500);
+    control->Visible(false);
+    EXPECT_EQ(f.format.Top(), 500);
+    EXPECT_FALSE(f.format.Visible());
+    EXPECT_EQ(f.format.Object().get(), control.get()) << "one object per load";
+    f.Unload();
+    EXPECT_EQ(control->Top(), 0) << "dropped from the form, it keeps its own place";
+    const auto again = CastRef<host::FormatControl>(f.format.Object());
+    EXPECT_NE(again.get(), control.get());
+    EXPECT_EQ(again->Top(), 840) << "the new load starts from the design";
+}
+
+TEST_F(OutsideControlTest, ItIsReachableOnItsPageOnlyTakesTheFocusAndIsTypedInto) {
+    HostingForm f;
+    host.platform->Queue("frmHosting", {"type", "KXCRealFormatCtl", "0.00"});  // page 0 is current
+    host.platform->Queue("frmHosting", {"tab", "tab", "1"});
+    host.platform->Queue("frmHosting", {"type", "KXCRealFormatCtl", "0.00"});
+    host.platform->Queue("frmHosting", {"type", "KXCRealFormatCtl", "not a format"});
+    host.platform->Queue("frmHosting", {"key", "", "Tab"});
+    host.platform->Queue("frmHosting", {"focus", "", ""});
+    host.platform->Queue("frmHosting", {"press", "cmdOK", ""});
+    f.Show(true);
+    ASSERT_EQ(host.platform->ScriptFailures().size(), 1u);
+    EXPECT_THAT(host.platform->ScriptFailures()[0], ::testing::HasSubstr("hidden or disabled"));
+    const auto control = CastRef<host::FormatControl>(f.format.Object());
+    EXPECT_EQ(control->FormatText(), "not a format");
+    EXPECT_EQ(control->Format(), "0.00") << "a text that is no format is not chosen";
+    // The page tab takes the focus, then the format control; Tab goes on to OK.
+    EXPECT_THAT(f.log, ElementsAre("txtValue.LostFocus->tab", "KXCRealFormatCtl.LostFocus->cmdOK",
+                                   "Form.GotFocus"));
+}
+
+// During LostFocus the form names the control the focus goes to, so a move onto Cancel by Tab,
+// by "focus" or by a press looks the same to the control losing it.
+TEST_F(OutsideControlTest, LostFocusKnowsWhereTheFocusIsGoing) {
+    HostingForm f;
+    host.platform->Queue("frmHosting", {"focus", "cmdCancel", ""});
+    host.platform->Queue("frmHosting", {"focus", "txtValue", ""});
+    host.platform->Queue("frmHosting", {"press", "cmdCancel", ""});
+    host.platform->Queue("frmHosting", {"press", "cmdOK", ""});
+    f.Show(true);
+    EXPECT_FALSE(host.platform->ScriptFailed());
+    EXPECT_THAT(f.log, ElementsAre("txtValue.LostFocus->cmdCancel", "cmdCancel.LostFocus->txtValue",
+                                   "txtValue.LostFocus->cmdCancel", "cmdCancel.LostFocus->cmdOK"));
+    EXPECT_EQ(f.FocusGoingTo(), nullptr);
+}
+
+}  // namespace
+}  // namespace ru380labels::ui
