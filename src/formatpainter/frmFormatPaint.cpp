@@ -99,6 +99,7 @@ void frmFormatPaint::MouseDown(const host::MouseEventArgs& e) {
 
 void frmFormatPaint::MouseUp(const host::MouseEventArgs& e) {
     DispatchMouse(kigMouse1_MouseUpTrap, &ICommandState::MouseUp, e);
+    EndWithoutAState(e.Button);
 }
 
 void frmFormatPaint::MouseMove(const host::MouseEventArgs& e) {
@@ -117,6 +118,13 @@ void frmFormatPaint::MouseDrag(const host::MouseEventArgs& e, int32_t State) {
     Dispatch(kigMouse1_MouseDragTrap, [&](ICommandState& s) {
         return s.MouseDrag(e.Button, e.Shift, e.X, e.Y, e.z, e.Window, State, e.KeyPointType, e.Graphic);
     });
+    EndWithoutAState(e.Button);
+}
+
+void frmFormatPaint::EndWithoutAState(int16_t Button) {
+    // A run whose context failed to start has no state to end it; the right button, reported like
+    // every event without a state, still ends the command, as it does in either state.
+    if (Button == 2 && m_oState.IsNothing() && m_oBaseCmd) m_oBaseCmd->Done(true);
 }
 
 void frmFormatPaint::MoveLocateValidation(const Ref<host::DrawingObject>& Graphic, bool& bValid) {

@@ -50,6 +50,7 @@ private:
     using MouseOperation = Ref<ICommandState> (ICommandState::*)(int16_t, int16_t, double, double, double,
                                                                 Ref<IObject>, int32_t, Ref<host::DrawingObject>);
     void DispatchMouse(const Trap& trap, MouseOperation operation, const host::MouseEventArgs& e);
+    void EndWithoutAState(int16_t Button);
 
     Ref<CBaseCommand> m_oBaseCmd;
     Ref<ICommandState> m_oState;

@@ -316,6 +316,19 @@ TEST_F(FormatPainterTest, AFailingContextLeavesNoStateAndIsReportedAsInvalidArgu
     EXPECT_EQ(reports[1]["number"], reports[0]["number"]);
     EXPECT_TRUE(Form().CurrentState().IsNothing());
     ExpectEveryEventReportedWithoutAState();
+    EXPECT_FALSE(basic->Control()->done);
+
+    // The right button is reported like the rest, and still ends the command.
+    for (int32_t state : {-1, 2}) {
+        Start(false);
+        TheJournal().Clear();
+        if (state < 0) Up("", 2);
+        else Drag(0, 0, state, 2);
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_EQ(Reports()[0]["procedure"],
+                  state < 0 ? "RU380FormatPainter::igMouse1_MouseUp" : "RU380FormatPainter::igMouse1_MouseDrag");
+        EXPECT_TRUE(basic->Control()->done);
+    }
 }
 
 
@@ -340,7 +353,7 @@ TEST_F(FormatPainterTest, TheCommandEndingWhileTheWindowIsUpDropsTheStateForGood
 // Every call the command makes outside fails once in a whole run (pick, click, drag, right
 // button): nothing escapes an event handler, each failure is reported under a procedure of the
 // command, the data server's event handling always ends switched on, and the right button ends
-// the command unless the context never started or the Done write itself failed.
+// the command unless the Done write itself failed.
 TEST_F(FormatPainterTest, FaultSweepOverAWholeRun) {
     const char* const owners[] = {"RU380FormatPainter::", "CBaseCommand::",       "UpdateSingleField",
                                   "UpdateMultipleFields", "CSelectSourceState::", "CPasteFormatState::",
@@ -367,16 +380,14 @@ TEST_F(FormatPainterTest, FaultSweepOverAWholeRun) {
                 Drag(150, -20, 2);
                 Up("", 2);
             }) << "run " << n;
-            bool contextFailed = false;
             for (const auto& r : Reports()) {
                 const std::string procedure = r["procedure"];
-                contextFailed |= procedure == "RU380FormatPainter::igCommand1_Initialize";
                 bool known = false;
                 for (const char* owner : owners) known |= procedure.rfind(owner, 0) == 0;
                 EXPECT_TRUE(known) << "run " << n << ": " << r.Text();
             }
             const std::string reached = TheFaults().ReachedMember();
-            if (!contextFailed && reached != "CommandControl.Done") {
+            if (reached != "CommandControl.Done") {
                 EXPECT_TRUE(basic->Control()->done) << "run " << n << " " << reached;
             }
             EXPECT_TRUE(host.server->eventHandling->enabled) << "run " << n << " " << reached;
