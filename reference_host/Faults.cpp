@@ -10,15 +10,33 @@ void FaultPlan::FailCall(uint64_t n, std::optional<Failure> failure) {
     failure_ = std::move(failure);
 }
 
+void FaultPlan::FailMemberCall(std::string member, uint64_t n, Failure failure) {
+    member_ = std::move(member);
+    memberCalls_ = 0;
+    memberAt_ = n;
+    memberReached_ = false;
+    memberFailure_ = std::move(failure);
+}
+
 void FaultPlan::Disarm() {
     failAt_ = 0;
     calls_ = 0;
+    member_.clear();
+    memberCalls_ = 0;
+    memberAt_ = 0;
+    memberReached_ = false;
+    memberFailure_.reset();
 }
 
-void FaultPlan::Fail(const char* member) {
+void FaultPlan::FailMember() {
+    memberReached_ = true;
+    throw *memberFailure_;
+}
+
+void FaultPlan::Fail(const char* member, const std::optional<Failure>& failure) {
     reached_ = true;
     reachedMember_ = member;
-    if (failure_) throw *failure_;
+    if (failure) throw *failure;
     throw Failure(-2147467259, member, std::string("Injected failure in ") + member, "reference.hlp",
                   1000 + static_cast<int32_t>(calls_ % 1000));
 }

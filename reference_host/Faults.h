@@ -14,23 +14,37 @@ class FaultPlan {
 public:
     // Arms the plan: call number n (counted from 1 after arming) fails with the failure.
     void FailCall(uint64_t n, std::optional<Failure> failure = std::nullopt);
+    // Arms a second, independent plan: the n-th call (from 1) of the named member fails with the
+    // failure. It stays armed beside FailCall's until Disarm.
+    void FailMemberCall(std::string member, uint64_t n, Failure failure);
     void Disarm();
     // Counts a call of a member; raises when it is the planned one.
     void Point(const char* member) {
-        if (++calls_ == failAt_) Fail(member);
+        if (++calls_ == failAt_) Fail(member, failure_);
+        if (!member_.empty() && member_ == member && ++memberCalls_ == memberAt_) FailMember();
     }
 
     uint64_t Calls() const { return calls_; }
     bool Reached() const { return reached_; }
     const std::string& ReachedMember() const { return reachedMember_; }
+    // The member plan: its member ("" when none is armed) and whether its call was reached.
+    const std::string& PlannedMember() const { return member_; }
+    uint64_t PlannedMemberCall() const { return memberAt_; }
+    bool MemberReached() const { return memberReached_; }
 
 private:
-    [[noreturn]] void Fail(const char* member);
+    [[noreturn]] void Fail(const char* member, const std::optional<Failure>& failure);
+    [[noreturn]] void FailMember();
     uint64_t calls_ = 0;
     uint64_t failAt_ = 0;  // 0: disarmed
     bool reached_ = false;
     std::string reachedMember_;
     std::optional<Failure> failure_;
+    std::string member_;
+    uint64_t memberCalls_ = 0;
+    uint64_t memberAt_ = 0;
+    bool memberReached_ = false;
+    std::optional<Failure> memberFailure_;
 };
 
 // One plan for the process; every fault point counts on it.

@@ -7,7 +7,9 @@
 
 #include "base/Text.h"
 #include "base/Variant.h"
+#include "host/Registry.h"
 #include "reference_host/Journal.h"
+#include "reference_host/registry/RawValues.h"
 
 namespace ru380labels::reference {
 
@@ -138,7 +140,7 @@ public:
 
     void Load(const JsonNode& root) {
         root.OnlyKeys({"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument",
-                       "selection", "locale", "cursor"});
+                       "selection", "locale", "cursor", "dataServer", "registry"});
         auto& server = *host_.server;
         if (root.Has("title")) server.title = root["title"].Str();
         if (root.Has("privileges"))
@@ -177,9 +179,38 @@ public:
         // The stored drawing holds the texts its labels had when they were hidden.
         for (const auto& doc : host_.app->documents->items) host_.RenderDocument(doc);
         host_.ApplyVisibility();
+        if (root.Has("registry"))
+            for (const auto& v : root["registry"].Items()) LoadRegistryValue(v);
+        if (root.Has("dataServer") && !root["dataServer"].Bool()) host_.RunWithoutDataServer();
     }
 
 private:
+    // {"key": "HKEY_CURRENT_USER\\...", "name": "...", "kind": "REG_DWORD", "value": 5} or with
+    // "bytes": "0a ff" in place of "value" for any kind.
+    void LoadRegistryValue(const JsonNode& v) {
+        v.OnlyKeys({"key", "name", "kind", "value", "bytes"});
+        host::HKEY root = 0;
+        std::string path;
+        if (!SplitRootPath(v["key"].Str(), root, path))
+            v["key"].Fail("a key path starting with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
+        uint32_t type = 0;
+        if (!ParseValueKind(v["kind"].Id(), type))
+            v["kind"].Fail("a value kind: REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number");
+        std::vector<uint8_t> data;
+        std::string why;
+        if (v.Has("bytes")) {
+            if (v.Has("value")) v["value"].Fail("either \"value\" or \"bytes\", not both");
+            if (!ParseHexBytes(v["bytes"].Str(), data)) v["bytes"].Fail("bytes written in hex, such as \"0a ff 10\"");
+        } else if (!EncodeValueText(type, v["value"].Id(), data, why)) {
+            v["value"].Fail(why);
+        }
+        // The host's own registry, or the reference registry installed before it.
+        auto registry = host_.registry ? host_.registry : TryCastRef<ReferenceRegistry>(host::Registry());
+        if (!registry) v.Fail("a host whose registry is a reference registry");
+        if (registry->WriteRaw(root, path, v["name"].Str(), type, data) != host::reg::ERROR_SUCCESS)
+            v.Fail("a registry value that can be written (" + registry->LastError() + ")");
+    }
+
     void LoadDocument(const JsonNode& d) {
         d.OnlyKeys({"name", "id", "status", "shared", "readOnly", "privileges", "defaultCase", "unitSet", "window",
                     "sheets", "activeSheet"});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_host/registry/RegistryStore.h"
 #include "reference_host/testing/HostTest.h"
+#include "settings/Settings.h"
 
 namespace ru380labels::reference {
 namespace {
@@ -65,6 +67,17 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
             {"name": "L", "textBoxes": []}]}]}]})",
          "labels[1].name: expected an object name used once"},
         {R"({"documents": [{"name": "D", "sheets": []}], "activeDocument": "E"})", "activeDocument: expected"},
+        {R"({"documents": [], "registry": [{"key": "Software\\X", "name": "N", "kind": "REG_SZ", "value": "v"}]})",
+         "registry[0].key: expected a key path starting with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE"},
+        {R"({"documents": [], "registry": [{"key": "HKCU\\X", "name": "N", "kind": "REG_WORD", "value": 1}]})",
+         "registry[0].kind: expected a value kind"},
+        {R"({"documents": [], "registry": [{"key": "HKCU\\X", "name": "N", "kind": "REG_DWORD", "value": 4294967296}]})",
+         "registry[0].value: expected a whole number from -2147483648 to 4294967295 (a REG_DWORD value)"},
+        {R"({"documents": [], "registry": [{"key": "HKCU\\X", "name": "N", "kind": 3, "bytes": "0g"}]})",
+         "registry[0].bytes: expected bytes written in hex"},
+        {R"({"documents": [], "registry": [{"key": "HKCU\\X\\\\Y", "name": "N", "kind": 3, "bytes": ""}]})",
+         "registry[0]: expected a registry value that can be written"},
+        {R"({"documents": [], "dataServer": "no"})", "p.json: dataServer: expected true or false"},
     };
     for (const auto& [text, expected] : cases) {
         const auto message = ErrorOf(text);
@@ -77,6 +90,38 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
     } catch (const PlantError& e) {
         EXPECT_STREQ(e.what(), "/no/such/plant.json: cannot open the plant file");
     }
+}
+
+// Raw values of any kind land in the registry the component runs on; paths and names in any case.
+TEST_F(PlantFileTest, RegistryValuesAreWrittenAsGiven) {
+    LoadPlantText(host, R"({"documents": [], "registry": [
+        {"key": "hkey_current_user\\SOFTWARE\\rerivadivu\\Applications\\BrevaneOstrel380PFD.Application\\Environments\\Sketch\\STOCKPILE",
+         "name": "HEIGHT", "kind": "reg_dword", "value": 321},
+        {"key": "HKLM\\Software\\Odd", "name": "Short", "kind": "REG_DWORD", "bytes": "01 02 03"},
+        {"key": "HKCU\\Software\\Odd", "name": "Text", "kind": "REG_SZ", "value": "abc"},
+        {"key": "HKCU\\Software\\Odd", "name": "Kind9", "kind": 9, "bytes": "ff00"}
+    ]})", "p.json");
+    std::vector<uint8_t> data;
+    uint32_t type = 0;
+    const auto read = [&](host::HKEY root, const std::string& path, const std::string& name) {
+        bool found = false;
+        StoredValue v;
+        EXPECT_EQ(host.registry->Store(root).GetValue(path, name, found, v), 0);
+        type = v.type;
+        data = v.data;
+        return found;
+    };
+    ASSERT_TRUE(read(host::HKEY_CURRENT_USER, FoldName(Settings::kStockpileKey), "height"));
+    EXPECT_EQ(type, 4u);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0x41, 0x01, 0, 0}));
+    EXPECT_EQ(Settings().StockpileHeight(), 321) << "the settings read the value through the registry";
+    ASSERT_TRUE(read(host::HKEY_LOCAL_MACHINE, "software\\odd", "short"));
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(read(host::HKEY_CURRENT_USER, "Software\\Odd", "Text"));
+    EXPECT_EQ(data, (std::vector<uint8_t>{'a', 'b', 'c', 0}));
+    ASSERT_TRUE(read(host::HKEY_CURRENT_USER, "Software\\Odd", "Kind9"));
+    EXPECT_EQ(type, 9u);
+    EXPECT_TRUE(TheJournal().Entries().empty());
 }
 
 }  // namespace

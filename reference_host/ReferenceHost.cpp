@@ -7,7 +7,9 @@
 namespace ru380labels::reference {
 
 ReferenceHost::ReferenceHost()
-    : platform(MakeRef<ReferencePlatform>()), app(MakeRef<RefApplication>()), server(MakeRef<RefDataServer>()) {
+    : platform(MakeRef<ReferencePlatform>()),
+      app(MakeRef<RefApplication>()),
+      server(MakeRef<RefDataServer>()) {
     server->application = app.shared();
     server->onVisibilityChanged = [this] { ApplyVisibility(); };
     app->hostApplication->application = app.shared();
@@ -27,6 +29,8 @@ ReferenceHost::~ReferenceHost() {
     if (host::Platform().get() == platform.get()) host::InstallPlatform({});
     if (registry && host::Registry().get() == registry.get()) host::InstallRegistry({});
 }
+
+void ReferenceHost::RunWithoutDataServer() { app->hostApplication->dbServer = {}; }
 
 Ref<RefDocument> ReferenceHost::AddDocument(const std::string& name, const std::string& id) {
     auto doc = MakeRef<RefDocument>();

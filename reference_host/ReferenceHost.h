@@ -27,6 +27,9 @@ public:
     // The user's settings, in memory; installed for the component unless a registry already is.
     Ref<ReferenceRegistry> registry;
 
+    // Takes the data server away: the host application object answers Nothing for DBserver.
+    void RunWithoutDataServer();
+
     // Rewrites a field or units-field text box from its record (set by the smart-text library).
     std::function<void(const Ref<RefTextBox>&)> renderTextBox;
 

@@ -171,6 +171,31 @@ int32_t ReferenceRegistry::RegSetValueExA(host::HKEY key, const std::string& val
     return reg::ERROR_SUCCESS;
 }
 
+int32_t ReferenceRegistry::WriteRaw(host::HKEY root, const std::string& path, const std::string& valueName,
+                                    uint32_t type, const std::vector<uint8_t>& data) {
+    if (root != host::HKEY_CURRENT_USER && root != host::HKEY_LOCAL_MACHINE) return reg::ERROR_INVALID_HANDLE;
+    OpenKey base{root, "", reg::KEY_ALL_ACCESS};
+    std::string joined;
+    if (const int32_t rc = Join(base, path, joined); rc != reg::ERROR_SUCCESS) {
+        lastError_ = "\"" + path + "\" is no key path (empty parts or a leading backslash)";
+        return rc;
+    }
+    if (data.size() > kMaxValueBytes) {
+        lastError_ = "a value holds at most " + std::to_string(kMaxValueBytes) + " bytes";
+        return reg::ERROR_INVALID_PARAMETER;
+    }
+    RegistryStore& store = Store(root);
+    if (store.ReadOnly()) return ReadOnlyRefusal(base, store);
+    if (const int32_t rc = store.SetValue(joined, valueName, StoredValue{type, data}); rc != reg::ERROR_SUCCESS)
+        return Opened(rc, store);
+    TheJournal().Add("RegistryWrite", {{"root", host::RootName(root)},
+                                       {"path", joined},
+                                       {"name", valueName},
+                                       {"type", TypeName(type)},
+                                       {"value", ValueText(type, data)}});
+    return reg::ERROR_SUCCESS;
+}
+
 int32_t ReferenceRegistry::RegCloseKey(host::HKEY key) {
     FaultPoint("Registry.RegCloseKey");
     if (key == host::HKEY_CURRENT_USER || key == host::HKEY_LOCAL_MACHINE) return reg::ERROR_SUCCESS;

@@ -25,6 +25,10 @@ public:
     int32_t RegCloseKey(host::HKEY key) override;
 
     RegistryStore& Store(host::HKEY root);
+    // Writes a value as it is, of any kind and size, creating its key: how a plant or a person
+    // puts values in place that the settings did not write. No fault point; journalled.
+    int32_t WriteRaw(host::HKEY root, const std::string& path, const std::string& valueName, uint32_t type,
+                     const std::vector<uint8_t>& data);
     // The last store failure, naming the store, for a host to show; "" when none failed.
     const std::string& LastError() const { return lastError_; }
     // Handles opened and not yet closed.

@@ -5,6 +5,7 @@
 #include "fields/Labels.h"
 #include "fields/MKXFields.h"
 #include "host/Platform.h"
+#include "reference_host/Faults.h"
 #include "reference_host/Journal.h"
 #include "reference_host/SmartTextLibrary.h"
 
@@ -90,6 +91,10 @@ void ScenarioRunner::Run(const nlohmann::json& scenario, const std::string& sour
     Flush();
     for (const auto& f : host_.platform->ScriptFailures()) problems_.push_back(f);
     host_.platform->ClearScript();
+    const auto& faults = reference::TheFaults();
+    if (!faults.PlannedMember().empty() && !faults.MemberReached())
+        problems_.push_back("the planned failure of call " + std::to_string(faults.PlannedMemberCall()) + " of " +
+                            faults.PlannedMember() + " was never reached");
 }
 
 ScenarioRunner::Live& ScenarioRunner::LiveCommand(const JsonNode& step, const char* key) {
@@ -125,11 +130,22 @@ void ScenarioRunner::Raise(const std::string& event, const std::string& alias, L
     EndIfDone(alias, live);
 }
 
+void ScenarioRunner::CallComponent(const std::string& procedure, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        const Failure f = CurrentFailure();
+        TheJournal().Add("HostSawFailure", {{"command", ""}, {"event", procedure}, {"number", std::to_string(f.Number())},
+                                            {"description", f.Description()}});
+    }
+}
+
 void ScenarioRunner::EndIfDone(const std::string& alias, Live& live) {
     auto control = live.basic->Control();
     if (!control || !control->done || live.terminated) return;
     // The editor answers a finished command with Terminate, then releases the command object.
     live.terminated = true;
+    started_[live.started].ended = true;
     Flush();
     if (!json_) out_ << "    (the editor raises Terminate and releases " << alias << ")\n";
     try {
@@ -194,6 +210,7 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"print", &ScenarioRunner::PrintStep},
         {"doubleClick", &ScenarioRunner::DoubleClickStep},
         {"render", &ScenarioRunner::RenderStep},
+        {"fault", &ScenarioRunner::FaultStep},
     };
     return verbs;
 }
@@ -236,6 +253,8 @@ void ScenarioRunner::Launch(std::unique_ptr<Command> command, const std::string&
     Live& live = commands_[alias];
     live.command = std::move(command);
     live.basic = basic;
+    live.started = started_.size();
+    started_.push_back({alias, progId, false});
     Ref<IObject> basicCmd = basic;
     try {
         live.command->Command_Initialize(basicCmd);
@@ -243,6 +262,10 @@ void ScenarioRunner::Launch(std::unique_ptr<Command> command, const std::string&
         const Failure f = CurrentFailure();
         TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Command_Initialize"},
                                             {"number", std::to_string(f.Number())}, {"description", f.Description()}});
+        // The editor gives up on a command it could not hand its command object, and releases it.
+        started_.back().bound = false;
+        if (!json_) out_ << "    (the editor releases " << alias << ")\n";
+        Release(alias);
         return;
     }
     if (initialize) {
@@ -420,7 +443,7 @@ void ScenarioRunner::RefreshLabelsStep(const JsonNode& step) {
     if (!doc) step["refreshLabels"].Fail("the name of a document (\"" + name + "\" is none)");
     Heading("refresh the labels of " + name + " with the display options of the data server");
     auto options = reference::DisplayOptionsFromSettings(*host_.server);
-    RefreshLabels(host_.server, doc, options);
+    CallComponent("RefreshLabels", [&] { RefreshLabels(host_.server, doc, options); });
 }
 
 void ScenarioRunner::ChangeFieldStep(const JsonNode& step) {
@@ -445,7 +468,7 @@ void ScenarioRunner::ChangeFieldStep(const JsonNode& step) {
         if (!field->Attach(textBox)) step["changeField"].Fail("a field the library can attach to");
         field->Value(step["value"].Value(field->DataType()));
     }
-    TransmitChange(host_.app, host_.server, record, units, id);
+    CallComponent("TransmitChange", [&] { TransmitChange(host_.app, host_.server, record, units, id); });
 }
 
 void ScenarioRunner::PrintStep(const JsonNode& step) {

@@ -38,11 +38,20 @@ public:
     // Problems of the run that are no input error: windows the script left open, answers unused.
     const std::vector<std::string>& Problems() const { return problems_; }
 
+    // Every command the scenario made, in order, and whether the editor saw it end (Done).
+    struct Started {
+        std::string alias, progId;
+        bool ended = false;
+        bool bound = true;  // false: Command_Initialize failed and the editor released it
+    };
+    const std::vector<Started>& StartedCommands() const { return started_; }
+
 private:
     struct Live {
         std::unique_ptr<Command> command;
         Ref<reference::RefBasicCommand> basic;
         bool terminated = false;
+        size_t started = 0;  // index in started_
     };
 
     void Step(const reference::JsonNode& step, size_t index);
@@ -66,10 +75,13 @@ private:
     void ChangeFieldStep(const reference::JsonNode& step);
     void PrintStep(const reference::JsonNode& step);
     void RenderStep(const reference::JsonNode& step);
+    void FaultStep(const reference::JsonNode& step);  // FaultSteps.cpp
     Live& LiveCommand(const reference::JsonNode& step, const char* key);
     Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);
     Ref<reference::RefDrawingObject> ObjectNamed(const reference::JsonNode& node);
     void Raise(const std::string& event, const std::string& alias, Live& live, const std::function<bool()>& raise);
+    // A component procedure the editor calls directly; a failure it lets out is what the editor sees.
+    void CallComponent(const std::string& procedure, const std::function<void()>& call);
     void EndIfDone(const std::string& alias, Live& live);
     void Release(const std::string& alias);
     void Flush();
@@ -90,6 +102,7 @@ private:
     std::map<std::string, Live> commands_;
     std::vector<std::string> problems_;
     std::string pictureFolder_;
+    std::vector<Started> started_;
 };
 
 }  // namespace ru380labels::labelhost

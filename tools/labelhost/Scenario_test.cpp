@@ -116,11 +116,51 @@ TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
         {R"({"steps": [{"dance": 1}]})", "s.json: steps[0]: expected a step: one of start, create, event"},
         {R"({"steps": [{"create": "RU380Labels.MarkUp", "as": "m"}, {"mouse": "MouseUp", "command": "m"}]})",
          "steps[1].command: expected a command whose form has a mouse control"},
+        {R"({"steps": [{"fault": "GetSetting"}]})", "steps[0].fault: expected a member of the reference host written Owner.Member"},
+        {R"({"steps": [{"fault": "IKXDwgApp.GetSetting", "call": 0}]})", "steps[0].call: expected a call number from 1"},
     };
     for (const auto& [text, expected] : cases) {
         const auto message = ErrorOf(text);
         EXPECT_NE(message.find(expected), std::string::npos) << message;
     }
+}
+
+// The fault plan from a scenario: the n-th call of one member fails with the given number and text.
+TEST_F(ScenarioTest, FaultStepFailsTheNthCallOfAMember) {
+    Run(R"({"steps": [
+        {"fault": "IKXDwgApp.SetSetting", "call": 2, "number": -2147217900, "description": "The server is busy"},
+        {"start": "RU380Labels.ThisDocumentOnly", "as": "a"},
+        {"start": "RU380Labels.ThisDocumentOnly", "as": "b"},
+        {"start": "RU380Labels.ThisDocumentOnly", "as": "c"}
+    ]})");
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["procedure"], "frmLabelThisDocOnly::igCommand1_Initialize");
+    EXPECT_EQ(reports[0]["number"], "-2147217900");
+    EXPECT_EQ(reports[0]["description"], "The server is busy");
+    // The failed write left True in place; the third run flipped it back.
+    EXPECT_TRUE(host.server->settings.at("Label_CreateThisDocumentOnly") == Variant(false));
+    EXPECT_EQ(reference::TheJournal().OfKind("Done").size(), 3u);
+    EXPECT_TRUE(problems.empty());
+
+    Run(R"({"steps": [{"fault": "IKXDwgApp.SetSetting", "call": 5}, {"start": "RU380Labels.MarkUp"}]})");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "the planned failure of call 5 of IKXDwgApp.SetSetting was never reached");
+}
+
+// A plant without a data server: the command reports the missing server and still ends.
+TEST_F(ScenarioTest, CommandsRunWithoutADataServer) {
+    reference::ReferenceHost bare;
+    reference::LoadPlantText(bare, R"({"documents": [], "dataServer": false})", "p.json");
+    std::ostringstream out;
+    ScenarioRunner runner(bare, out, false);
+    runner.RunText(R"({"steps": [{"start": "RU380Labels.MarkUp"}]})", "s.json");
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["procedure"], "frmMarkUp::igCommand1_Initialize");
+    EXPECT_EQ(reports[0]["number"], "91");
+    EXPECT_EQ(reference::TheJournal().OfKind("Done").size(), 1u);
+    EXPECT_TRUE(bare.server->settings.empty());
 }
 
 // The program itself: one message, a non-zero exit.

@@ -10,6 +10,7 @@
 #include "host/Registry.h"
 #include "reference_host/Journal.h"
 #include "reference_host/ReferencePlatform.h"
+#include "reference_host/registry/RawValues.h"
 #include "reference_host/registry/ReferenceRegistry.h"
 #include "settings/RegistryTools.h"
 #include "settings/Settings.h"
@@ -215,14 +216,49 @@ int Set(Settings& settings, reference::ReferenceRegistry& registry, const std::s
     out << name << " = " << it->get(settings) << "\n";
     return 0;
 }
+// Writes one value as it is, of any kind, for trying the settings on values they did not write.
+int Raw(reference::ReferenceRegistry& registry, const std::vector<std::string>& args, bool bytes, std::ostream& out,
+        std::ostream& err) {
+    const std::string& key = args[1];
+    const std::string& name = args[2];
+    host::HKEY root = 0;
+    std::string path;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    std::string why;
+    if (!reference::SplitRootPath(key, root, path)) {
+        err << "labelhost settings: " << Quoted(key) << " does not start with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE\n";
+        return 1;
+    }
+    if (!reference::ParseValueKind(args[3], type)) {
+        err << "labelhost settings: " << Quoted(args[3])
+            << " is no value kind (REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number)\n";
+        return 1;
+    }
+    if (bytes ? !reference::ParseHexBytes(args[4], data) : !reference::EncodeValueText(type, args[4], data, why)) {
+        err << "labelhost settings: the value takes " << (bytes ? "bytes written in hex, such as \"0a ff 10\"" : why)
+            << ", not " << Quoted(args[4]) << "\n";
+        return 1;
+    }
+    if (registry.WriteRaw(root, path, name, type, data) != reg::ERROR_SUCCESS) {
+        err << "labelhost settings: " << name << " was not written: " << registry.LastError() << "\n";
+        return 1;
+    }
+    out << host::RootName(root) << "\\" << path << " " << Quoted(name) << " written (" << data.size() << " bytes)\n";
+    return 0;
+}
 }  // namespace
 
 int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static const char* usage = "usage: labelhost settings [--store FILE] [set NAME VALUE]\n";
+    static const char* usage =
+        "usage: labelhost settings [--store FILE] [set NAME VALUE | raw KEY NAME KIND VALUE [--bytes]]\n";
     std::string storeFile;
     std::vector<std::string> rest;
+    bool bytes = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--store") {
+        if (args[i] == "--bytes") {
+            bytes = true;
+        } else if (args[i] == "--store") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 err << "labelhost settings: --store needs a file\n" << usage;
                 return 2;
@@ -233,7 +269,8 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
     const bool listing = rest.empty();
-    if (!listing && !(rest.size() == 3 && rest[0] == "set")) {
+    const bool raw = rest.size() == 5 && rest[0] == "raw";
+    if ((!listing && !raw && !(rest.size() == 3 && rest[0] == "set")) || (bytes && !raw)) {
         err << usage;
         return 2;
     }
@@ -245,6 +282,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "labelhost settings: " << CurrentFailure().Description() << "\n";
         return 1;
     }
+    if (raw) return Raw(*registry, rest, bytes, out, err);
     Installation installed(registry);
     Settings settings;
     return listing ? List(settings, out, err) : Set(settings, *registry, rest[1], rest[2], out, err);

@@ -42,6 +42,38 @@ protected:
     std::ostringstream out, err;
 };
 
+// Raw values of any kind, written in any letter case: the listing then shows what the settings make of them.
+TEST_F(SettingsCommandTest, RawValuesAreWrittenAsGiven) {
+    const std::string store = dir.File("user.db");
+    const std::string sketch = "HKEY_CURRENT_USER\\software\\RERIVADIVU\\Applications\\BrevaneOstrel380PFD.Application\\"
+                               "Environments\\Sketch\\";
+    ASSERT_EQ(Run({"--store", store, "raw", sketch + "stockpile", "HEIGHT", "REG_DWORD", "321"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "HKEY_CURRENT_USER\\software\\RERIVADIVU\\Applications\\BrevaneOstrel380PFD.Application\\"
+                         "Environments\\Sketch\\stockpile \"HEIGHT\" written (4 bytes)\n");
+    // A number value three bytes long, and a text kept as a number: neither is what the settings wrote.
+    ASSERT_EQ(Run({"--store", store, "raw", sketch + "Symbol Library", "width", "REG_DWORD", "010203", "--bytes"}), 0)
+        << err.str();
+    ASSERT_EQ(Run({"--store", store, "raw", sketch + "Stockpile", "RefreshRate", "REG_SZ", "30"}), 0) << err.str();
+    ASSERT_EQ(Run({"--store", store}), 0) << err.str();
+    EXPECT_EQ(Line("StockpileHeight"), "StockpileHeight = 321 (stored)");
+    EXPECT_EQ(Line("SymbolLibraryWidth"), "SymbolLibraryWidth = 170 (default)");
+    EXPECT_EQ(Line("RefreshRate"), "RefreshRate = 0 (default)");
+
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"raw", "Software\\X", "N", "REG_SZ", "v"}, "does not start with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE"},
+        {{"raw", "HKCU\\X", "N", "REG_TEXT", "v"}, "\"REG_TEXT\" is no value kind"},
+        {{"raw", "HKCU\\X", "N", "REG_DWORD", "-2147483649"}, "the value takes a whole number from -2147483648 to 4294967295"},
+        {{"raw", "HKCU\\X", "N", "REG_BINARY", "xyz"}, "the value takes bytes written in hex"},
+        {{"raw", "HKCU\\\\X", "N", "REG_SZ", "v"}, "N was not written: \"\\X\" is no key path"},
+    };
+    for (const auto& [args, expected] : bad) {
+        std::vector<std::string> full = {"--store", store};
+        full.insert(full.end(), args.begin(), args.end());
+        EXPECT_EQ(Run(full), 1);
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(SettingsCommandTest, ListsDefaultsThenWhatWasSet) {
     const std::string store = dir.File("user.db");
     ASSERT_EQ(Run({"--store", store}), 0) << err.str();

@@ -14,6 +14,7 @@
 #include "labelhost/Scenario.h"
 #include "labelhost/SettingsCommand.h"
 #include "labelhost/Show.h"
+#include "labelhost/Sweep.h"
 #include "labelhost/Tour.h"
 #include "reference_host/PlantFile.h"
 
@@ -23,7 +24,8 @@ using namespace ru380labels;
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 bad input (a missing, unreadable or malformed file, an unknown object,\n"
     "event or program identifier) or output that could not be written; 2 a wrong command line;\n"
-    "3 a run in which the script left a window open or an unscripted question was asked.\n"
+    "3 a run in which the script left a window open or an unscripted question was asked, or a sweep\n"
+    "in which a failure escaped or a command that must end was left running.\n"
     "A file argument of - is standard input.";
 
 // `labelhost commands`: the eleven classes, whether this build has each.
@@ -83,6 +85,11 @@ public:
         run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
         run_->footer(RunFooter());
 
+        sweep_ = app_.add_subcommand("sweep", "run a scenario once for each fault point it reaches");
+        sweep_->add_option("PLANT", plant_, "the plant file")->required();
+        sweep_->add_option("SCENARIO", scenario_, "the scenario file")->required();
+        sweep_->add_flag("--json", json_, "print each run and the summary as one JSON object on a line");
+
         tour_ = app_.add_subcommand("tour", "the built-in tour of every command built so far");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
         tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
@@ -93,6 +100,13 @@ public:
         set_ = settings_->add_subcommand("set", "write one setting");
         set_->add_option("NAME", name_, "the setting's name, as the listing shows it")->required();
         set_->add_option("VALUE", value_, "its new value")->required();
+
+        raw_ = settings_->add_subcommand("raw", "write one registry value as it is, of any kind");
+        raw_->add_option("KEY", rawKey_, "the key path, starting with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE")->required();
+        raw_->add_option("NAME", name_, "the value's name")->required();
+        raw_->add_option("KIND", rawKind_, "REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number")->required();
+        raw_->add_option("VALUE", value_, "a text, a whole number for REG_DWORD, hex bytes for other kinds")->required();
+        raw_->add_flag("--bytes", rawBytes_, "VALUE is hex bytes whatever the kind");
 
         import_ = app_.add_subcommand("import", "turn a DEXPI (Proteus 4.x) P&ID into a plant file");
         import_->add_option("PID", pid_, "the P&ID, an XML file")->required();
@@ -107,7 +121,8 @@ public:
 
         help_ = app_.add_subcommand("help", "print help on labelhost or on one verb");
         help_->add_option("VERB", helpVerb_, "the verb to explain");
-        for (CLI::App* verb : {show_, run_, tour_, settings_, set_, import_, render_, commands_, help_}) verb->group("Verbs");
+        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, commands_, help_})
+            verb->group("Verbs");
     }
 
     int Main(int argc, char** argv) {
@@ -146,12 +161,15 @@ private:
                     std::cerr << "labelhost: " << reference::InputName(scenario_) << ": " << p << "\n";
                 return runner.Problems().empty() ? 0 : 3;
             }
+            if (sweep_->parsed()) return labelhost::RunSweep(plant_, scenario_, json_, std::cout, std::cerr);
             if (tour_->parsed())
                 return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_);
             if (settings_->parsed()) {
                 std::vector<std::string> args;
                 if (!store_.empty()) args.insert(args.end(), {"--store", store_});
                 if (set_->parsed()) args.insert(args.end(), {"set", name_, value_});
+                if (raw_->parsed()) args.insert(args.end(), {"raw", rawKey_, name_, rawKind_, value_});
+                if (rawBytes_) args.push_back("--bytes");
                 return labelhost::RunSettingsCommand(args, std::cout, std::cerr);
             }
             if (import_->parsed()) return labelhost::RunImport(pid_, output_, std::cout);
@@ -227,10 +245,12 @@ private:
     CLI::App* set_ = nullptr;
     CLI::App* import_ = nullptr;
     CLI::App* render_ = nullptr;
+    CLI::App* sweep_ = nullptr;
+    CLI::App* raw_ = nullptr;
     CLI::App* commands_ = nullptr;
     CLI::App* help_ = nullptr;
-    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_;
-    bool json_ = false;
+    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_;
+    bool json_ = false, rawBytes_ = false;
 };
 
 // Standard output that remembers why its first write failed: by the end of a run errno tells

@@ -1,0 +1,102 @@
+#include "labelhost/Sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "reference_host/Faults.h"
+
+namespace ru380labels::labelhost {
+namespace {
+
+const std::string kSamples = std::string(RU380_SOURCE_DIR) + "/samples/";
+
+// Each sample sweep reaches every fault point of its fault-free run, lets nothing escape to the
+// editor, ends every command that must end, and shows the procedures that report the failures.
+TEST(Sweep, SampleScenariosLetNothingEscape) {
+    const struct {
+        const char* scenario;
+        std::vector<std::string> reportedUnder;
+    } cases[] = {
+        {"switches.json", {"frmLabelThisDocOnly::igCommand1_Initialize", "frmMarkUp::igCommand1_Initialize"}},
+        {"options.json", {"frmLabelDisplayDialog::cmdOK_Click"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const auto s = SweepScenario(kSamples + "plant.json", kSamples + "scenarios/" + c.scenario);
+        ASSERT_GT(s.faultPoints, 10u);
+        EXPECT_EQ(s.runs.size(), s.faultPoints);
+        std::set<std::string> procedures;
+        size_t raised = 0;
+        for (const auto& r : s.runs) {
+            EXPECT_FALSE(r.member.empty()) << "run " << r.call << " never reached its failure";
+            EXPECT_TRUE(r.escaped.empty()) << "run " << r.call << ": " << r.escaped.front();
+            EXPECT_TRUE(r.leftRunning.empty()) << "run " << r.call << ": " << r.leftRunning.front();
+            for (const auto& rep : r.reports) procedures.insert(rep.procedure);
+            raised += r.raised.size();
+        }
+        for (const auto& p : c.reportedUnder) EXPECT_TRUE(procedures.count(p)) << p;
+        EXPECT_GT(raised, 0u) << "a failing Command_Initialize goes back to the editor";
+        EXPECT_TRUE(s.Clean());
+    }
+    EXPECT_EQ(reference::TheFaults().PlannedMember(), "");
+}
+
+// A command whose Command_Initialize failed is released by the editor, so it is no command left
+// running; a failure that went through Command_Initialize is no escape.
+TEST(Sweep, FailingCommandInitializeIsDocumentedNotAnEscape) {
+    const auto s = SweepScenario(kSamples + "plant.json", kSamples + "scenarios/switches.json");
+    const auto it = std::find_if(s.runs.begin(), s.runs.end(),
+                                 [](const SweepRun& r) { return r.member == "CommandControl.Command"; });
+    ASSERT_NE(it, s.runs.end());
+    ASSERT_EQ(it->raised.size(), 1u);
+    EXPECT_EQ(it->raised[0].rfind("Command_Initialize of tdo: -2147467259", 0), 0u) << it->raised[0];
+    EXPECT_EQ(it->ended + 1, it->started);
+    EXPECT_TRUE(it->leftRunning.empty());
+}
+
+int RunProgram(const std::string& args, std::string& output) {
+    FILE* p = popen((std::string(RU380_LABELHOST) + " " + args + " 2>&1").c_str(), "r");
+    output.clear();
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string LastLine(const std::string& text) {
+    const auto end = text.find_last_not_of('\n');
+    const auto start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
+    const std::string args = "sweep " + kSamples + "plant.json " + kSamples + "scenarios/switches.json";
+    std::string out;
+    ASSERT_EQ(RunProgram(args, out), 0) << out;
+    EXPECT_EQ(out.rfind("run 1 of ", 0), 0u) << out;
+    EXPECT_NE(out.find(": IKXDwgApp.GetSetting fails; 1 report (frmLabelThisDocOnly::igCommand1_Initialize); "
+                       "nothing escaped; 4 of 4 commands ended\n"),
+              std::string::npos)
+        << out;
+    const auto summary = LastLine(out);
+    EXPECT_EQ(summary.rfind("sweep: ", 0), 0u) << summary;
+    EXPECT_NE(summary.find(", 0 escaped, 0 left a command running that must end"), std::string::npos) << summary;
+
+    ASSERT_EQ(RunProgram(args + " --json", out), 0) << out;
+    const auto j = nlohmann::json::parse(LastLine(out));
+    EXPECT_EQ(j["summary"], true);
+    EXPECT_EQ(j["escaped"], 0);
+    EXPECT_EQ(j["runs"], j["faultPoints"]);
+
+    EXPECT_EQ(RunProgram("sweep " + kSamples + "plant.json /no/such.json", out), 1);
+    EXPECT_EQ(out, "labelhost: /no/such.json: cannot open the scenario file\n");
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost
