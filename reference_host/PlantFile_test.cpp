@@ -103,10 +103,12 @@ TEST_F(PlantFileTest, RegistryValuesAreWrittenAsGiven) {
     ]})", "p.json");
     std::vector<uint8_t> data;
     uint32_t type = 0;
+    const auto registry = TryCastRef<ReferenceRegistry>(host::Registry());
+    ASSERT_TRUE(registry);
     const auto read = [&](host::HKEY root, const std::string& path, const std::string& name) {
         bool found = false;
         StoredValue v;
-        EXPECT_EQ(host.registry->Store(root).GetValue(path, name, found, v), 0);
+        EXPECT_EQ(registry->Store(root).GetValue(path, name, found, v), 0);
         type = v.type;
         data = v.data;
         return found;
