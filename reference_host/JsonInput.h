@@ -26,7 +26,11 @@ std::string TextPosition(const std::string& text, size_t offset);
 nlohmann::json ParseJson(const std::string& text, const std::string& source);
 // The whole file, or standard input for "-"; a folder, or a file that cannot be opened or read,
 // raises InputError naming it and `what` it is.
+// A larger input, a device that never ends (/dev/zero) included, is refused.
 std::string ReadInputFile(const std::string& path, const std::string& what);
+inline constexpr size_t kMaxInputBytes = size_t{256} << 20;
+// A text of the input as a message shows it: cut to at most `limit` bytes, ending in "...".
+std::string Shown(const std::string& text, size_t limit = 80);
 // How messages name an input: its path, or "standard input" for "-".
 std::string InputName(const std::string& path);
 
@@ -75,6 +79,7 @@ public:
     // Ids may be written as texts or numbers.
     std::string Id() const {
         if (j_.is_string()) return j_.get<std::string>();
+        if (j_.is_number_unsigned()) return std::to_string(j_.get<uint64_t>());
         if (j_.is_number_integer()) return std::to_string(j_.get<int64_t>());
         Fail("an id (a text or a whole number)");
     }
@@ -87,6 +92,8 @@ public:
         return j_.get<double>();
     }
     int32_t Int() const {
+        // Numbers from 2^63 on are unsigned to the parser; read as signed they would wrap.
+        if (j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) Fail("a whole number");
         if (!j_.is_number_integer() || j_.get<int64_t>() < INT32_MIN || j_.get<int64_t>() > INT32_MAX)
             Fail("a whole number");
         return static_cast<int32_t>(j_.get<int64_t>());
@@ -107,8 +114,10 @@ public:
         switch (j_.type()) {
         case nlohmann::json::value_t::null: return Variant(Null{});
         case nlohmann::json::value_t::boolean: return Variant(j_.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: {
+        case nlohmann::json::value_t::number_unsigned:
+            if (j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return Variant(j_.get<double>());
+            [[fallthrough]];
+        case nlohmann::json::value_t::number_integer: {
             const int64_t v = j_.get<int64_t>();
             if (dataType == 5 || v < INT32_MIN || v > INT32_MAX) return Variant(static_cast<double>(v));
             return Variant(static_cast<int32_t>(v));

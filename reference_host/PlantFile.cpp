@@ -1,5 +1,7 @@
 #include "reference_host/PlantFile.h"
 
+#include <unordered_set>
+
 #include "reference_host/JsonInput.h"
 
 #include <fstream>
@@ -148,7 +150,10 @@ public:
         if (root.Has("cases"))
             for (const auto& c : root["cases"].Items()) {
                 c.OnlyKeys({"id", "name"});
-                server.cases.push_back({c["id"].Int(), c["name"].Str()});
+                const int32_t id = c["id"].Int();
+                if (!caseIds_.insert(id).second)
+                    c["id"].Fail("a case id used once (\"" + std::to_string(id) + "\" is repeated)");
+                server.cases.push_back({id, c["name"].Str()});
             }
         if (root.Has("unitSets")) server.unitSets = root["unitSets"].StrList();
         if (root.Has("settings"))
@@ -216,7 +221,10 @@ private:
                     "sheets", "activeSheet"});
         const auto name = d["name"].Str();
         if (host_.app->FindDocument(name)) d["name"].Fail("a document name used once (\"" + name + "\" is repeated)");
-        auto doc = host_.AddDocument(name, d.Has("id") ? d["id"].Id() : name);
+        const auto id = d.Has("id") ? d["id"].Id() : name;
+        if (!documentIds_.insert(id).second)
+            (d.Has("id") ? d["id"] : d["name"]).Fail("a document id used once (\"" + Shown(id) + "\" is repeated)");
+        auto doc = host_.AddDocument(name, id);
         auto record = host_.RecordOf(doc);
         if (d.Has("status")) record->status = d["status"].Value(3);
         if (d.Has("shared")) record->shared = d["shared"].Bool();
@@ -279,8 +287,9 @@ private:
         CheckNewName(o["name"], name);
         const auto kind = o.Has("kind") ? o["kind"].Str() : std::string("symbol");
         if (kind == "symbol") {
-            auto symbol = host_.AddSymbol(sheet, name, o.Has("serverId") ? o["serverId"].Id() : name,
-                                          o.Has("itemKind") ? o["itemKind"].Int() : 1);
+            const auto serverId = o.Has("serverId") ? o["serverId"].Id() : name;
+            CheckNewServerId(o.Has("serverId") ? o["serverId"] : o["name"], serverId);
+            auto symbol = host_.AddSymbol(sheet, name, serverId, o.Has("itemKind") ? o["itemKind"].Int() : 1);
             symbol->outline = ReadOutline(o);
         } else if (kind == "textBox") {
             host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? o["box"].AsBox() : Box{});
@@ -300,7 +309,7 @@ private:
         const auto name = l["name"].Str();
         CheckNewName(l["name"], name);
         const auto serverId = l.Has("serverId") ? l["serverId"].Id() : name;
-        if (host_.server->FindItemRecord(serverId)) l["serverId"].Fail("a server id used once (\"" + serverId + "\" is repeated)");
+        CheckNewServerId(l.Has("serverId") ? l["serverId"] : l["name"], serverId);
         auto label = host_.AddSymbol(sheet, name, serverId, l.Has("kind") ? l["kind"].Int() : host::kKindLabel);
         auto record = host_.RecordOf(label);
         if (record) {
@@ -320,6 +329,7 @@ private:
         }
         const std::string valueCase = record ? record->EffectiveCase() : docRecord->defaultCase;
         int row = 0;
+        std::set<std::string> fieldIds, unitsFieldIds;
         for (const auto& t : l["textBoxes"].Items()) {
             t.OnlyKeys({"name", "box", "field", "units", "text"});
             // Without a box of their own, the rows of a label are stacked below its anchor.
@@ -327,10 +337,16 @@ private:
             ++row;
             Ref<RefTextBox> tb;
             if (t.Has("field")) {
-                tb = host_.AddFieldTextBox(label, ReadField(t["field"], valueCase), box);
+                auto field = ReadField(t["field"], valueCase);
+                if (!fieldIds.insert(field.id).second)
+                    t["field"]["id"].Fail("a field id used once in the label (\"" + Shown(field.id) + "\" is repeated)");
+                tb = host_.AddFieldTextBox(label, field, box);
                 if (t.Has("text")) tb->text = t["text"].Str();
             } else if (t.Has("units")) {
-                tb = host_.AddUnitsTextBox(label, ReadUnits(t["units"]), box);
+                auto units = ReadUnits(t["units"]);
+                if (!unitsFieldIds.insert(units.id).second)
+                    t["units"]["id"].Fail("a units-field id used once in the label (\"" + Shown(units.id) + "\" is repeated)");
+                tb = host_.AddUnitsTextBox(label, units, box);
             } else {
                 tb = host_.AddTextBox(label, sheet, t.Has("name") ? t["name"].Str() : name + ".text" + std::to_string(row),
                                       t.Has("text") ? t["text"].Str() : "", box);
@@ -340,8 +356,16 @@ private:
         }
     }
 
+    // Server ids name the item records of symbols and labels alike; a set keeps loading linear.
+    void CheckNewServerId(const JsonNode& n, const std::string& serverId) {
+        if (!serverIds_.insert(serverId).second)
+            n.Fail("a server id used once (\"" + Shown(serverId) + "\" is repeated)");
+    }
+
     ReferenceHost& host_;
     std::set<std::string> names_;
+    std::unordered_set<std::string> serverIds_, documentIds_;
+    std::set<int32_t> caseIds_;
 };
 
 }  // namespace

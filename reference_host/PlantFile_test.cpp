@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "reference_host/registry/RegistryStore.h"
+#include "reference_host/registry/RegistryTestSupport.h"
 #include "reference_host/testing/HostTest.h"
 #include "settings/Settings.h"
 
@@ -78,6 +81,33 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"documents": [], "registry": [{"key": "HKCU\\X\\\\Y", "name": "N", "kind": 3, "bytes": ""}]})",
          "registry[0]: expected a registry value that can be written"},
         {R"({"documents": [], "dataServer": "no"})", "p.json: dataServer: expected true or false"},
+        // Numbers the parser cannot hold, and unsigned numbers that would wrap to negative ones.
+        {R"({"title": 1e400, "documents": []})", "p.json: line 1, column 15: a number too large for a double (1e400)"},
+        {R"({"documents": [], "locale": 18446744073709551615})", "p.json: locale: expected a whole number"},
+        {R"({"documents": [], "cases": [{"id": 9223372036854775808, "name": "x"}]})", "cases[0].id: expected a whole number"},
+        {R"({"documents": [{"name": "D", "window": {"width": 18446744073709551615}, "sheets": []}]})",
+         "documents[0].window.width: expected a whole number"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 3, "value": 18446744073709551615}}]}]}]}]})",
+         "field.value: expected a whole number from -2147483648 to 2147483647 (an integer field)"},
+        // Whatever would silently replace an earlier entry.
+        {R"({"documents": [], "title": "a", "title": "b"})", "p.json: title: expected each member once (\"title\" is repeated)"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "value": "a", "value": "b"}}]}]}]}]})",
+         "p.json: documents[0].sheets[0].labels[0].textBoxes[0].field.value: expected each member once"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F"}}, {"name": "second", "field": {"id": "F"}}]}]}]}]})",
+         "labels[0].textBoxes[1].field.id: expected a field id used once in the label (\"F\" is repeated)"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"units": {"id": "U"}}, {"name": "second", "units": {"id": "U"}}]}]}]}]})",
+         "textBoxes[1].units.id: expected a units-field id used once in the label"},
+        {R"({"documents": [{"name": "D", "id": 7, "sheets": []}, {"name": "E", "id": "7", "sheets": []}]})",
+         "documents[1].id: expected a document id used once (\"7\" is repeated)"},
+        {R"({"documents": [{"name": "D", "sheets": [{"objects": [{"name": "P1", "serverId": "S"}],
+            "labels": [{"name": "L", "serverId": "S", "textBoxes": []}]}]}]})",
+         "labels[0].serverId: expected a server id used once (\"S\" is repeated)"},
+        {R"({"documents": [], "cases": [{"id": 1, "name": "a"}, {"id": 1, "name": "b"}]})",
+         "cases[1].id: expected a case id used once (\"1\" is repeated)"},
     };
     for (const auto& [text, expected] : cases) {
         const auto message = ErrorOf(text);
@@ -89,6 +119,48 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         FAIL();
     } catch (const PlantError& e) {
         EXPECT_STREQ(e.what(), "/no/such/plant.json: cannot open the plant file");
+    }
+}
+
+// Ids of 2^63 and more stay what they are written as, so they neither wrap nor collide.
+TEST_F(PlantFileTest, LargeUnsignedIdsKeepTheirDigits) {
+    LoadPlantText(host, R"({"documents": [{"name": "D", "id": 18446744073709551615, "sheets": []},
+                                          {"name": "E", "id": -1, "sheets": []}]})", "p.json");
+    EXPECT_EQ(host.RecordOf(host.app->FindDocument("D"))->id, "18446744073709551615");
+    EXPECT_EQ(host.RecordOf(host.app->FindDocument("E"))->id, "-1");
+}
+
+// Input files are checked for their kind and size before they are read whole.
+TEST_F(PlantFileTest, InputFilesOfTheWrongKindOrSize) {
+    TempFolder dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.File(name), std::ios::binary) << text;
+        return dir.File(name);
+    };
+    const std::string nul = write("nul.json", std::string("{\"documents\": []}\0{\"title\": 1}", 31));
+    const std::string truncated = write("cut.json", "{\"documents\": [{\"name\": \"" + std::string(300000, 'a'));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero: the plant file is larger than 256 MiB"},
+        {dir.Path(), dir.Path() + ": is a folder, not a plant file"},
+        {nul, nul + ": line 1, column 18: malformed JSON: a NUL byte"},
+    };
+    for (const auto& [path, expected] : cases) {
+        ReferenceHost fresh;
+        try {
+            LoadPlantFile(fresh, path);
+            ADD_FAILURE() << path;
+        } catch (const PlantError& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+    ReferenceHost fresh;
+    try {
+        LoadPlantFile(fresh, truncated);
+        ADD_FAILURE();
+    } catch (const PlantError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(truncated + ": line 1, column 300026: malformed JSON: syntax error", 0), 0u) << message;
+        EXPECT_LT(message.size(), 300u) << "the message quotes a short piece of the name";
     }
 }
 

@@ -118,6 +118,12 @@ TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
          "steps[1].command: expected a command whose form has a mouse control"},
         {R"({"steps": [{"fault": "GetSetting"}]})", "steps[0].fault: expected a member of the reference host written Owner.Member"},
         {R"({"steps": [{"fault": "IKXDwgApp.GetSetting", "call": 0}]})", "steps[0].call: expected a call number from 1"},
+        {R"({"steps":[{"locale":1e400}]})", "s.json: line 1, column 25: a number too large for a double (1e400)"},
+        {R"({"steps":[{"locale":18446744073709551615}]})", "s.json: steps[0].locale: expected a whole number"},
+        {R"({"steps":[{"cursor":[9223372036854775808, 1]}]})", "s.json: steps[0].cursor[0]: expected a whole number"},
+        {R"({"steps": [], "steps": []})", "s.json: steps: expected each member once (\"steps\" is repeated)"},
+        {R"({"steps": [{"print": "setting", "name": "a"}, {"start": "RU380Labels.MarkUp", "as": "m", "as": "n"}]})",
+         "s.json: steps[1].as: expected each member once"},
     };
     for (const auto& [text, expected] : cases) {
         const auto message = ErrorOf(text);
