@@ -24,6 +24,11 @@ TEST(Sweep, SampleScenariosLetNothingEscape) {
     } cases[] = {
         {"switches.json", {"frmLabelThisDocOnly::igCommand1_Initialize", "frmMarkUp::igCommand1_Initialize"}},
         {"options.json", {"frmLabelDisplayDialog::cmdOK_Click"}},
+        // a whole painter run: pick, click, drag, right button
+        {"formatpainter.json",
+         {"CBaseCommand::Initialize", "CSelectSourceState::ICommandState_MouseUp", "UpdateSingleField",
+          "CPasteFormatState::ICommandState_MouseDrag", "frmUpdating::UpdateField", "CEventHandlerExcursion::Finish",
+          "CTimeSlice::Expired", "CBaseCommand::Done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
