@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "fieldedit/FieldEditTestWorld.h"
+#include "reference_host/testing/FieldEditTestWorld.h"
 
 namespace ru380labels::fieldedittest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "fields/FieldsTestWorld.h"
+#include "reference_host/testing/FieldsTestWorld.h"
 #include "fields/KXCnst.h"
 #include "reference_host/testing/HostTest.h"
 

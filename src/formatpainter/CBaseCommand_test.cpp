@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formatpainter/PainterTestWorld.h"
+#include "reference_host/testing/PainterTestWorld.h"
 #include "ui/Form.h"
 
 namespace ru380labels {

@@ -5,7 +5,7 @@
 #include "formatpainter/CBaseCommand.h"
 #include "formatpainter/CPaintFormatState.h"
 #include "formatpainter/CSelectSourceState.h"
-#include "formatpainter/PainterTestWorld.h"
+#include "reference_host/testing/PainterTestWorld.h"
 
 namespace ru380labels {
 namespace {

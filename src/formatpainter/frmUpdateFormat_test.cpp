@@ -4,7 +4,7 @@
 
 #include "formatpainter/CEventHandlerExcursion.h"
 #include "formatpainter/CTimeSlice.h"
-#include "formatpainter/PainterTestWorld.h"
+#include "reference_host/testing/PainterTestWorld.h"
 
 namespace ru380labels {
 namespace {

@@ -1,6 +1,6 @@
 #include "labelcommands/frmCaseSelect.h"
 
-#include "labelcommands/LabelCommandTest.h"
+#include "reference_host/testing/LabelCommandTest.h"
 
 namespace ru380labels {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "labelcommands/LabelCommandTest.h"
+#include "reference_host/testing/LabelCommandTest.h"
 #include "reference_host/DiagramService.h"
 
 namespace ru380labels {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <pugixml.hpp>
 
-#include "labelcommands/LabelCommandsTestWorld.h"
+#include "reference_host/testing/LabelCommandsTestWorld.h"
 #include "reference_host/DiagramService.h"
 
 namespace ru380labels {
