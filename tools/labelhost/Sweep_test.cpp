@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -15,41 +16,59 @@ namespace {
 
 const std::string kSamples = std::string(RU380_SOURCE_DIR) + "/samples/";
 
+struct SampleSweep {
+    const char* scenario;
+    std::vector<std::string> reportedUnder;
+};
+
+const SampleSweep kSampleSweeps[] = {
+    {"switches.json", {"frmLabelThisDocOnly::igCommand1_Initialize", "frmMarkUp::igCommand1_Initialize"}},
+    {"options.json", {"frmLabelDisplayDialog::cmdOK_Click"}},
+    // a whole painter run: pick, click, drag, right button
+    {"formatpainter.json",
+     {"CBaseCommand::Initialize", "CSelectSourceState::ICommandState_MouseUp", "UpdateSingleField",
+      "CPasteFormatState::ICommandState_MouseDrag", "frmUpdating::UpdateField", "CEventHandlerExcursion::Finish",
+      "CTimeSlice::Expired", "CBaseCommand::Done"}},
+    {"setcase.json",
+     {"igCommand1_Initialize", "cmdCaseSelect::SetCaseOfCurrentSelection ", "cmdSetCase:SetCaseofSelectedLabels",
+      "cmdSetCase:LabelsInCurrentSelection", "cmdSetCase::GuardLabel", "SelectACase"}},
+    {"copylabelcase.json", {"igCommand1_Initialize", "CopyLabelCase", "ExecuteCopy"}},
+    {"dimension.json", {"frmDimensionSet:igCommand1_Initialize", "QuickCommand"}},
+};
+
 // Each sample sweep reaches every fault point of its fault-free run, lets nothing escape to the
 // editor, ends every command that must end, and shows the procedures that report the failures.
-TEST(Sweep, SampleScenariosLetNothingEscape) {
-    const struct {
-        const char* scenario;
-        std::vector<std::string> reportedUnder;
-    } cases[] = {
-        {"switches.json", {"frmLabelThisDocOnly::igCommand1_Initialize", "frmMarkUp::igCommand1_Initialize"}},
-        {"options.json", {"frmLabelDisplayDialog::cmdOK_Click"}},
-        // a whole painter run: pick, click, drag, right button
-        {"formatpainter.json",
-         {"CBaseCommand::Initialize", "CSelectSourceState::ICommandState_MouseUp", "UpdateSingleField",
-          "CPasteFormatState::ICommandState_MouseDrag", "frmUpdating::UpdateField", "CEventHandlerExcursion::Finish",
-          "CTimeSlice::Expired", "CBaseCommand::Done"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.scenario);
-        const auto s = SweepScenario(kSamples + "plant.json", kSamples + "scenarios/" + c.scenario);
-        ASSERT_GT(s.faultPoints, 10u);
-        EXPECT_EQ(s.runs.size(), s.faultPoints);
-        std::set<std::string> procedures;
-        size_t raised = 0;
-        for (const auto& r : s.runs) {
-            EXPECT_FALSE(r.member.empty()) << "run " << r.call << " never reached its failure";
-            EXPECT_TRUE(r.escaped.empty()) << "run " << r.call << ": " << r.escaped.front();
-            EXPECT_TRUE(r.leftRunning.empty()) << "run " << r.call << ": " << r.leftRunning.front();
-            for (const auto& rep : r.reports) procedures.insert(rep.procedure);
-            raised += r.raised.size();
-        }
-        for (const auto& p : c.reportedUnder) EXPECT_TRUE(procedures.count(p)) << p;
-        EXPECT_GT(raised, 0u) << "a failing Command_Initialize goes back to the editor";
-        EXPECT_TRUE(s.Clean());
+// One test per scenario, so that the sweeps run side by side.
+class SampleScenarioSweep : public ::testing::TestWithParam<SampleSweep> {};
+
+TEST_P(SampleScenarioSweep, LetsNothingEscape) {
+    const auto& c = GetParam();
+    const auto s = SweepScenario(kSamples + "plant.json", kSamples + "scenarios/" + c.scenario);
+    ASSERT_GT(s.faultPoints, 10u);
+    EXPECT_EQ(s.runs.size(), s.faultPoints);
+    std::set<std::string> procedures;
+    size_t raised = 0;
+    for (const auto& r : s.runs) {
+        EXPECT_FALSE(r.member.empty()) << "run " << r.call << " never reached its failure";
+        EXPECT_TRUE(r.escaped.empty()) << "run " << r.call << ": " << r.escaped.front();
+        EXPECT_TRUE(r.leftRunning.empty()) << "run " << r.call << ": " << r.leftRunning.front();
+        for (const auto& rep : r.reports) procedures.insert(rep.procedure);
+        raised += r.raised.size();
     }
+    for (const auto& p : c.reportedUnder) EXPECT_TRUE(procedures.count(p)) << p;
+    EXPECT_GT(raised, 0u) << "a failing Command_Initialize goes back to the editor";
+    EXPECT_TRUE(s.Clean());
     EXPECT_EQ(reference::TheFaults().PlannedMember(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleScenarioSweep, ::testing::ValuesIn(kSampleSweeps),
+                         [](const ::testing::TestParamInfo<SampleSweep>& info) {
+                             std::string name = info.param.scenario;
+                             name = name.substr(0, name.find('.'));
+                             for (auto& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 // A command whose Command_Initialize failed is released by the editor, so it is no command left
 // running; a failure that went through Command_Initialize is no escape.
