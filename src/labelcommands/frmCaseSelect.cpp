@@ -1,7 +1,7 @@
 #include "labelcommands/frmCaseSelect.h"
 
 #include "base/Text.h"
-#include "host/Platform.h"
+#include "labelcommands/LabelCommandReferences.h"
 #include "labelcommands/OstrelQuery.h"
 
 namespace ru380labels {
@@ -113,7 +113,7 @@ Ref<host::ItemRecord> frmCaseSelect::GuardLabel(Ref<host::DrawingObject>& oObjec
 }
 
 void frmCaseSelect::ShowCommandMessage(const std::string& sMessage) {
-    host::Platform()->MsgBox(sMessage, host::mb::OKOnly | host::mb::Information, m_oDBserver->Title() + " - Set Case");
+    ShowInformation(sMessage, m_oDBserver->Title() + " - Set Case");
 }
 
 void frmCaseSelect::CloseFromWindowMenu() {

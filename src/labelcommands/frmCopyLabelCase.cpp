@@ -1,7 +1,7 @@
 #include "labelcommands/frmCopyLabelCase.h"
 
 #include "host/ClientObjects.h"
-#include "host/Platform.h"
+#include "labelcommands/LabelCommandReferences.h"
 #include "labelcommands/OstrelQuery.h"
 #include "messaging/DwgMgmtDataServices.h"
 
@@ -90,8 +90,7 @@ void frmCopyLabelCase::ExecuteCopy(std::string& sDocumentId, std::string& sLabel
 }
 
 void frmCopyLabelCase::ShowCommandMessage(const std::string& sMessage) {
-    host::Platform()->MsgBox(sMessage, host::mb::OKOnly | host::mb::Information,
-                             m_oDBserver->Title() + " - Copy Label Case");
+    ShowInformation(sMessage, m_oDBserver->Title() + " - Copy Label Case");
 }
 
 }  // namespace ru380labels
