@@ -25,6 +25,15 @@ struct Input {
     nlohmann::json scenario;
 };
 
+// Calls the editor gets failures back from, documented as having no trap: Command_Initialize and
+// QueryUnload of every command, and the handlers a command leaves without one.
+bool DocumentedToRaise(const std::string& progId, const std::string& event) {
+    if (event == "Command_Initialize" || event == "QueryUnload") return true;
+    if (progId == "RU380Labels.ModifyField")
+        return event == "Activate" || event == "Deactivate" || event == "Terminate" || event == "MouseDown";
+    return false;
+}
+
 // One run on a fresh plant; call 0 plans no failure. `mustEnd` holds, per started command in
 // order, whether it has to end.
 SweepRun RunOnce(const Input& in, uint64_t call, const std::vector<bool>& mustEnd, std::vector<bool>* endedOut) {
@@ -60,17 +69,22 @@ SweepRun RunOnce(const Input& in, uint64_t call, const std::vector<bool>& mustEn
         r.calls = TheFaults().Calls();
         if (TheFaults().Reached()) r.member = TheFaults().ReachedMember();
         TheFaults().Disarm();
-        // Failures the editor is documented to get: Command_Initialize and QueryUnload have no trap.
+        const auto& started = runner.StartedCommands();
+        const auto progIdOf = [&](const std::string& alias) {
+            std::string progId;
+            for (const auto& c : started)
+                if (c.alias == alias) progId = c.progId;
+            return progId;
+        };
         for (const auto& e : TheJournal().OfKind("HostSawFailure")) {
             const std::string what = e["event"] + " of " + e["command"] + ": " + e["number"] + " " + e["description"];
-            if (e["event"] == "Command_Initialize" || e["event"] == "QueryUnload") {
+            if (DocumentedToRaise(progIdOf(e["command"]), e["event"])) {
                 r.raised.push_back(what);
                 raisedAsDocumented.insert(e["command"]);
             } else {
                 r.escaped.push_back(what);
             }
         }
-        const auto& started = runner.StartedCommands();
         r.started = started.size();
         for (size_t i = 0; i < started.size(); ++i) {
             if (started[i].ended) ++r.ended;

@@ -17,7 +17,8 @@ struct SweepRun {
     };
     std::vector<Report> reports;
     // Failures the editor saw, "<event> of <command>: <number> <description>": through a call
-    // documented to raise (Command_Initialize, QueryUnload), and through every other event.
+    // documented to raise (Command_Initialize, QueryUnload, the handlers a command leaves without a
+    // trap), and through every other event.
     std::vector<std::string> raised, escaped;
     size_t started = 0, ended = 0;
     std::vector<std::string> leftRunning;  // commands that must end and did not

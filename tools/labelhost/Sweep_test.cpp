@@ -122,5 +122,39 @@ TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
     EXPECT_EQ(out, "labelhost: /no/such.json: cannot open the scenario file\n");
 }
 
+// The field-editing commands, one sweep each so they run side by side: every failure is reported
+// under the procedure that met it or goes back to the editor through a handler documented to have
+// no trap (Modify Field's right button and Terminate among them), and every command ends.
+struct FieldEditSweep {
+    const char* scenario;
+    std::vector<std::string> reportedUnder;
+};
+
+class FieldEditSweepTest : public ::testing::TestWithParam<FieldEditSweep> {};
+
+TEST_P(FieldEditSweepTest, LetsNothingEscape) {
+    const auto s = SweepScenario(kSamples + "plant.json", kSamples + "scenarios/" + GetParam().scenario);
+    ASSERT_GT(s.faultPoints, 100u);
+    std::set<std::string> procedures;
+    for (const auto& r : s.runs) {
+        EXPECT_TRUE(r.escaped.empty()) << "run " << r.call << ": " << r.escaped.front();
+        EXPECT_TRUE(r.leftRunning.empty()) << "run " << r.call << ": " << r.leftRunning.front();
+        for (const auto& rep : r.reports) procedures.insert(rep.procedure);
+    }
+    for (const auto& p : GetParam().reportedUnder) EXPECT_TRUE(procedures.count(p)) << p;
+    EXPECT_TRUE(s.Clean());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FieldEditSweepTest,
+    ::testing::Values(FieldEditSweep{"modifyfield.json",
+                                     {"igCommand1_Initialize", "ModifyField::Mouseup", "igMouse1_MouseMove",
+                                      "igMouse1_MoveLocateValidation", "EditDefaultField", "DynamicDisplayClear",
+                                      "DynamicDisplayTooltip"}},
+                      FieldEditSweep{"doubleclick.json",
+                                     {"frmDblClickLabelHandler::igCommand1_Initialize", "GetSmartLabel",
+                                      "ScreenToModel", "EditField"}}),
+    [](const auto& info) { return std::string(info.param.scenario).substr(0, std::string(info.param.scenario).find('.')); });
+
 }  // namespace
 }  // namespace ru380labels::labelhost
