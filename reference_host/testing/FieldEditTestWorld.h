@@ -96,6 +96,15 @@ protected:
         command->Command_Initialize(basicCmd);
         if (initialize) basic->Control()->RaiseInitialize();
     }
+    // A sweep run's start: a clean journal and error service, event handling on, the selection
+    // made, the command bound but not yet initialized.
+    void FreshStart(const char* progId, const std::vector<Ref<RefDrawingObject>>& selection) {
+        TheJournal().Clear();
+        UnloadErrorService();
+        host.server->eventHandling->enabled = true;
+        host.Select(selection);
+        Start(progId, false);
+    }
     bool Done() const { return basic->Control()->done; }
     static std::vector<JournalEntry> DialogCalls() { return TheJournal().OfKind("FieldDialog.Initialise"); }
     static std::string Procedures() {

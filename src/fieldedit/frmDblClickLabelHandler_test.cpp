@@ -125,12 +125,8 @@ TEST_F(DoubleClickTest, FaultSweep) {
                                          "ScreenToModel", "EditField", "CKXField::SmartTextAttributeSet"};
     const auto result = Sweep(
         [&] {
-            TheJournal().Clear();
-            UnloadErrorService();
-            host.server->eventHandling->enabled = true;
-            host.Select({label});
             CursorAt(45, 22);  // the units field, after the value fields in the walk
-            Start("RU380Labels.DoubleClick", false);
+            FreshStart("RU380Labels.DoubleClick", {label});
         },
         [&](uint64_t n) {
             EXPECT_NO_THROW(basic->Control()->RaiseInitialize()) << "run " << n;

@@ -293,13 +293,7 @@ TEST_F(ModifyFieldTest, FaultSweep) {
                                          // field recognition reports for itself
                                          "CKXField::SmartTextAttributeSet"};
     const auto result = Sweep(
-        [&] {
-            TheJournal().Clear();
-            UnloadErrorService();
-            host.server->eventHandling->enabled = true;
-            host.Select({single});
-            Start("RU380Labels.ModifyField", false);
-        },
+        [&] { FreshStart("RU380Labels.ModifyField", {single}); },
         [&](uint64_t n) {
             const auto failed = [] { return TheFaults().ReachedMember(); };
             EXPECT_NO_THROW(basic->Control()->RaiseInitialize()) << "run " << n;
