@@ -688,8 +688,10 @@ ListView::Row& ListView::At(int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(s_.items.size())) Fail(*this, uierr::IndexOutOfBounds);
     return s_.items[static_cast<size_t>(index - 1)];
 }
-int32_t ListView::PositionOf(uint64_t serial) const {
+int32_t ListView::PositionOf(uint64_t serial, int32_t hint) const {
     Touch();
+    if (hint >= 1 && hint <= static_cast<int32_t>(s_.items.size()) && s_.items[static_cast<size_t>(hint - 1)].serial == serial)
+        return hint;
     for (size_t i = 0; i < s_.items.size(); ++i)
         if (s_.items[i].serial == serial) return static_cast<int32_t>(i) + 1;
     Fail(*this, uierr::ElementNotFound);
@@ -700,40 +702,65 @@ ListItem ListView::AddItem(const std::string& key, std::string text) {
     if (!key.empty()) {
         double number;
         if (TryParseDouble(key, number)) Fail(*this, uierr::InvalidKey);
-        for (const auto& i : s_.items)
-            if (i.key == key) Fail(*this, uierr::KeyNotUnique);
+        if (s_.keys.count(key)) Fail(*this, uierr::KeyNotUnique);
     }
     Row row;
     row.key = key;
     row.text = std::move(text);
     row.serial = ++s_.serials;
     s_.items.push_back(std::move(row));
-    Resort();
-    return ListItem(this, s_.serials);
+    if (!key.empty()) s_.keys.insert(key);
+    const int32_t at = Place(static_cast<int32_t>(s_.items.size()));
+    return ListItem(this, s_.serials, at);
+}
+std::string ListView::SortText(const Row& row) const {
+    if (s_.sortKey == 0) return LCase(row.text);
+    const auto sub = static_cast<size_t>(s_.sortKey);
+    return sub <= row.subItems.size() ? LCase(row.subItems[sub - 1]) : std::string();
+}
+bool ListView::Before(const std::string& a, const std::string& b) const {
+    return s_.sortOrder == Descending ? b < a : a < b;
 }
 void ListView::Resort() {
     if (!s_.sorted) return;
-    const auto column = s_.sortKey;
-    const bool descending = s_.sortOrder == Descending;
-    auto textOf = [column](const Row& it) -> std::string {
-        if (column == 0) return LCase(it.text);
-        const auto sub = static_cast<size_t>(column);
-        return sub <= it.subItems.size() ? LCase(it.subItems[sub - 1]) : std::string();
-    };
-    std::stable_sort(s_.items.begin(), s_.items.end(), [&](const Row& a, const Row& b) {
-        return descending ? textOf(b) < textOf(a) : textOf(a) < textOf(b);
-    });
+    // Each row's sort text once, then a stable sort: equal rows keep their order.
+    std::vector<std::pair<std::string, size_t>> order;
+    order.reserve(s_.items.size());
+    for (size_t i = 0; i < s_.items.size(); ++i) order.emplace_back(SortText(s_.items[i]), i);
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return Before(a.first, b.first); });
+    std::vector<Row> sorted;
+    sorted.reserve(s_.items.size());
+    for (const auto& [text, i] : order) sorted.push_back(std::move(s_.items[i]));
+    s_.items = std::move(sorted);
+}
+int32_t ListView::Place(int32_t index) {
+    if (!s_.sorted) return index;
+    // The others are in order; the row goes among its equals where a stable sort would put it.
+    const auto i = static_cast<size_t>(index - 1);
+    Row row = std::move(s_.items[i]);
+    s_.items.erase(s_.items.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::string text = SortText(row);
+    const auto lo = std::partition_point(s_.items.begin(), s_.items.end(),
+                                         [&](const Row& r) { return Before(SortText(r), text); });
+    const auto hi = std::partition_point(lo, s_.items.end(), [&](const Row& r) { return !Before(text, SortText(r)); });
+    const auto at = std::clamp(s_.items.begin() + static_cast<std::ptrdiff_t>(i), lo, hi);
+    const auto placed = s_.items.insert(at, std::move(row));
+    return static_cast<int32_t>(placed - s_.items.begin()) + 1;
 }
 void ListView::RemoveItem(int32_t index) {
     Touch();
-    At(index);
+    s_.keys.erase(At(index).key);
     s_.items.erase(s_.items.begin() + (index - 1));
 }
-void ListView::ClearItems() { Touch(), s_.items.clear(); }
+void ListView::ClearItems() {
+    Touch();
+    s_.items.clear();
+    s_.keys.clear();
+}
 int32_t ListView::ItemCount() const { return Touch(), static_cast<int32_t>(s_.items.size()); }
 ListItem ListView::Item(int32_t index) const {
     Touch();
-    return ListItem(const_cast<ListView*>(this), At(index).serial);
+    return ListItem(const_cast<ListView*>(this), At(index).serial, index);
 }
 ListItem ListView::FindKey(const std::string& key) const { return Item(IndexOfKey(key)); }
 int32_t ListView::IndexOfKey(const std::string& key) const {
@@ -749,9 +776,9 @@ void ListView::ItemText(int32_t index, std::string text) {
     Touch();
     SetText(index, std::move(text));
 }
-void ListView::SetText(int32_t index, std::string text) {
+int32_t ListView::SetText(int32_t index, std::string text) {
     At(index).text = std::move(text);
-    if (s_.sortKey == 0) Resort();
+    return s_.sortKey == 0 ? Place(index) : index;
 }
 std::string ListView::SubItem(int32_t index, int32_t sub) const {
     Touch();
@@ -763,13 +790,13 @@ void ListView::SubItem(int32_t index, int32_t sub, std::string text) {
     Touch();
     SetSubItem(index, sub, std::move(text));
 }
-void ListView::SetSubItem(int32_t index, int32_t sub, std::string text) {
+int32_t ListView::SetSubItem(int32_t index, int32_t sub, std::string text) {
     Row& it = At(index);
     if (sub < 1 || sub >= static_cast<int32_t>(s_.columns.size())) Fail(*this, uierr::InvalidPropertyValue);
     if (it.subItems.size() < static_cast<size_t>(sub)) it.subItems.resize(static_cast<size_t>(sub));
     it.subItems[static_cast<size_t>(sub - 1)] = std::move(text);
     // A row given the text it is sorted by moves to its place, as the platform's list does.
-    if (s_.sortKey == sub) Resort();
+    return s_.sortKey == sub ? Place(index) : index;
 }
 bool ListView::Selected(int32_t index) const { return Touch(), At(index).selected; }
 void ListView::Selected(int32_t index, bool value) {
@@ -853,13 +880,13 @@ void ListView::UserHeaderClick(const std::string& column) {
 
 int32_t ListItem::Index() const {
     if (!list_) Raise(err::ObjectNotSet);
-    return list_->PositionOf(serial_);
+    return hint_ = list_->PositionOf(serial_, hint_);
 }
 const std::string& ListItem::Key() const { return list_->At(Index()).key; }
 const std::string& ListItem::Text() const { return list_->At(Index()).text; }
-void ListItem::Text(std::string text) { list_->SetText(Index(), std::move(text)); }
+void ListItem::Text(std::string text) { hint_ = list_->SetText(Index(), std::move(text)); }
 std::string ListItem::SubItem(int32_t sub) const { return list_->SubItem(Index(), sub); }
-void ListItem::SubItem(int32_t sub, std::string text) { list_->SetSubItem(Index(), sub, std::move(text)); }
+void ListItem::SubItem(int32_t sub, std::string text) { hint_ = list_->SetSubItem(Index(), sub, std::move(text)); }
 bool ListItem::Selected() const { return list_->At(Index()).selected; }
 void ListItem::Selected(bool value) { list_->SetSelected(Index(), value); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Ref.h"
@@ -527,9 +528,10 @@ public:
 
 private:
     friend class ListView;
-    ListItem(ListView* list, uint64_t serial) : list_(list), serial_(serial) {}
+    ListItem(ListView* list, uint64_t serial, int32_t hint) : list_(list), serial_(serial), hint_(hint) {}
     ListView* list_ = nullptr;
     uint64_t serial_ = 0;
+    mutable int32_t hint_ = 0;  // where the row was last seen; checked before searching
 };
 
 // A list view in report view: keyed rows with sub-items, selection, sorting by a column and
@@ -614,15 +616,21 @@ private:
         int16_t sortKey = 0, sortOrder = Ascending;
         bool sorted = false, multiSelect = false;
         uint64_t serials = 0;
+        std::unordered_set<std::string> keys;
     };
     const Row& At(int32_t index) const;
     Row& At(int32_t index);
-    int32_t PositionOf(uint64_t serial) const;  // 35601 when the row is gone
-    void SetText(int32_t index, std::string text);
-    void SetSubItem(int32_t index, int32_t sub, std::string text);
+    int32_t PositionOf(uint64_t serial, int32_t hint) const;  // 35601 when the row is gone
+    // Set a row's text and answer its position afterwards.
+    int32_t SetText(int32_t index, std::string text);
+    int32_t SetSubItem(int32_t index, int32_t sub, std::string text);
     void SetSelected(int32_t index, bool value);
     void CheckColumn(int32_t column) const;
     void Resort();
+    std::string SortText(const Row& row) const;
+    bool Before(const std::string& a, const std::string& b) const;
+    // Moves the row at the position to its place in the sort; answers its new position.
+    int32_t Place(int32_t index);
     int32_t FindItem(const std::string& item) const;  // by text, key, then position; 0 if none
     void Pick(int32_t index);
     State s_, design_;

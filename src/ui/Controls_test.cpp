@@ -118,10 +118,15 @@ TEST_F(ControlsTest, ListViewKeepsRowsSortedByItsKeyAndOrder) {
     EXPECT_EQ(first.Index(), 1);
     first.Text("T9");  // the row text is the sort column now
     EXPECT_THAT(order(), ElementsAre("\"a", "\"b", "\"c"));
+    // A row given the same text again keeps its place among its equals, as a stable sort would.
+    f.list.FindKey("\"a").Text("T9");
+    EXPECT_THAT(order(), ElementsAre("\"b", "\"a", "\"c"));
+    f.list.FindKey("\"a").Text("T9");
+    EXPECT_THAT(order(), ElementsAre("\"b", "\"a", "\"c"));
     // Unsorted, rows stay where they are.
     f.list.Sorted(false);
     pump.Text("Z");
-    EXPECT_EQ(pump.Index(), 1);
+    EXPECT_EQ(pump.Index(), 2);
     EXPECT_EQ(f.list.FindKey("\"c").Text(), "T9");
 }
 
