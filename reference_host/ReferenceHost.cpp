@@ -197,8 +197,15 @@ void ReferenceHost::ApplyVisibility() {
         if (symbol->hidden == hidden) continue;
         symbol->hidden = hidden;
         if (hidden || !renderTextBox) continue;
+        // The editor's redraw is no part of the server's request: a box it fails to redraw keeps
+        // its old text, and the label is shown all the same.
         for (const auto& c : symbol->Children())
-            if (auto tb = TryCastRef<RefTextBox>(c); tb && tb->attributeSets.count("_SmartText")) renderTextBox(tb);
+            if (auto tb = TryCastRef<RefTextBox>(c); tb && tb->attributeSets.count("_SmartText")) {
+                try {
+                    renderTextBox(tb);
+                } catch (...) {
+                }
+            }
     }
 }
 
