@@ -34,6 +34,14 @@ const SampleSweep kSampleSweeps[] = {
       "cmdSetCase:LabelsInCurrentSelection", "cmdSetCase::GuardLabel", "SelectACase"}},
     {"copylabelcase.json", {"igCommand1_Initialize", "CopyLabelCase", "ExecuteCopy"}},
     {"dimension.json", {"frmDimensionSet:igCommand1_Initialize", "QuickCommand"}},
+    // hiding labels, nothing to hide, the right button, an unshared document
+    {"hidelabels.json",
+     {"frmHideLabel::Initialise", "frmHideLabel::GuardLabel", "frmHideLabel::HideCurrentSelection",
+      "frmHideLabel::igCommand1_Initialize", "frmHideLabel::igMouse1_MouseDown", "QuickCommand"}},
+    // listing, choosing in the list window, showing, cancelling, closing it from the title bar
+    {"showlabels.json",
+     {"frmShowLabel::Initialise", "frmShowLabel::ShowLabels", "frmShowLabels::igCommand1_Initialize",
+      "IsValidSharedDocument", "QuickCommand"}},
 };
 
 // Each sample sweep reaches every fault point of its fault-free run, lets nothing escape to the
