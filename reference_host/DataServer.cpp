@@ -331,8 +331,18 @@ Ref<RefDocumentRecord> RefDataServer::FindDocumentRecord(const std::string& id) 
 }
 
 Ref<RefItemRecord> RefDataServer::FindItemRecord(const std::string& serverId) const {
-    for (const auto& r : itemRecords)
-        if (r->serverId == serverId) return r;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 || itemsIndexed_ > itemRecords.size()) {
+            itemIndex_.clear();
+            itemsIndexed_ = 0;
+        }
+        for (; itemsIndexed_ < itemRecords.size(); ++itemsIndexed_)
+            itemIndex_.emplace(itemRecords[itemsIndexed_]->serverId, itemsIndexed_);
+        const auto it = itemIndex_.find(serverId);
+        if (it == itemIndex_.end()) return {};
+        if (it->second < itemRecords.size() && itemRecords[it->second]->serverId == serverId) return itemRecords[it->second];
+        // A record was replaced in place since it was indexed: index afresh once.
+    }
     return {};
 }
 

@@ -208,8 +208,14 @@ public:
     std::vector<Ref<RefItemRecord>> itemRecords;
 
     Ref<RefDocumentRecord> FindDocumentRecord(const std::string& id) const;
+    // By an index over itemRecords, extended as records are appended, so that a request naming
+    // many labels stays linear.
     Ref<RefItemRecord> FindItemRecord(const std::string& serverId) const;
     std::string CaseName(const std::string& caseId) const;  // "" when unknown
+
+private:
+    mutable std::unordered_map<std::string, size_t> itemIndex_;  // server id -> first record's position
+    mutable size_t itemsIndexed_ = 0;
 };
 
 }  // namespace ru380labels::reference

@@ -1,0 +1,46 @@
+// Loading plants of 2,000 to 32,000 labels (four text boxes each, as scripts/make-plant writes
+// them): the time per label stays flat when loading is linear in the labels.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "reference_host/PlantFile.h"
+
+namespace {
+
+using namespace ru380labels::reference;
+
+std::string PlantText(int labels) {
+    const int sheets = labels / 500 > 0 ? labels / 500 : 1;
+    std::string t = R"({"title": "Generated", "cases": [{"id": 1, "name": "Design"}], "documents": [)"
+                    R"({"name": "PID-1", "id": "DOC-1", "defaultCase": "1", "sheets": [)";
+    for (int s = 0; s < sheets; ++s) {
+        t += (s ? ",{" : "{") + std::string(R"("name": "Sheet)") + std::to_string(s + 1) + R"(", "labels": [)";
+        for (int i = s; i < labels; i += sheets) {
+            const std::string n = std::to_string(i);
+            t += (i == s ? "" : ",") + std::string(R"({"name":"L)") + n + R"(","serverId":"LBL-)" + n + R"(","at":[)" +
+                 std::to_string(i % 400) + "," + std::to_string(i / 400) +
+                 R"(],"textBoxes":[{"field":{"id":"TAG","dataType":8,"value":"T-)" + n +
+                 R"("}},{"field":{"id":"FLOW","dataType":5,"value":)" + std::to_string(i * 0.5) +
+                 R"(,"format":"0.0","unitsFieldId":"FLOW_U"}},{"units":{"id":"FLOW_U","units":"m3/h","unitsList":["m3/h","l/s"]}},{"text":"Line"}]})";
+        }
+        t += "]}";
+    }
+    return t + "]}]}";
+}
+
+void BM_LoadPlant(benchmark::State& state) {
+    const int labels = static_cast<int>(state.range(0));
+    const std::string text = PlantText(labels);
+    for (auto _ : state) {
+        ReferenceHost host;
+        LoadPlantText(host, text, "bench.json");
+        benchmark::DoNotOptimize(host.server->itemRecords.size());
+    }
+    state.SetItemsProcessed(state.iterations() * labels);
+    state.counters["us_per_label"] =
+        benchmark::Counter(static_cast<double>(labels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadPlant)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
