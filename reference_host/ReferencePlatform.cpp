@@ -176,6 +176,14 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t ownerHwnd) 
             if (window.IsModalOpen()) break;  // a window that refuses to close must not hang the run
             continue;
         }
+        if (step.action == "render" && onRender) {
+            try {
+                onRender(window, step.value);
+            } catch (const std::exception& e) {
+                scriptFailures_.push_back("in window " + name + ": " + e.what());
+            }
+            continue;
+        }
         TheJournal().Add("UserAction", {{"window", name}, {"action", step.action}, {"control", step.control}, {"value", step.value}});
         try {
             window.UserAction(step.action, step.control, step.value);

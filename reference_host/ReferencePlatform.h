@@ -62,6 +62,9 @@ public:
     // screen's origin.
     host::Point ScreenPointOf(int64_t hwnd, host::Point client) const;
     host::Point ClientPointOf(int64_t hwnd, host::Point screen) const;
+    // Looks at an open modal window for the scripted user's "render" step (value: where the
+    // picture goes); a look changes nothing, so it is no user action in the journal.
+    std::function<void(host::IModalWindow&, const std::string&)> onRender;
     // Runs on DoEvents, so a driver can raise events while a command waits.
     std::function<void()> onDoEvents;
 

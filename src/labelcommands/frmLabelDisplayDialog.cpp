@@ -92,8 +92,10 @@ void frmLabelDisplayDialog::OnFormLoad() {
     MinButton(false);
     MaxButton(false);
     ShowInTaskbar(false);
-    Width(5760);
-    Height(2640);
+    // 5760 x 2640 is the client area the controls are laid out in (the buttons reach down to
+    // 2535); the window adds its frame and title bar around it.
+    Width(5760 + (Width() - ScaleWidth()));
+    Height(2640 + (Height() - ScaleHeight()));
 }
 
 std::vector<std::pair<ui::CheckBox*, std::string>> frmLabelDisplayDialog::Boxes() {

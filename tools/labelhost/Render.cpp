@@ -23,7 +23,8 @@ using reference::RefWindow;
 
 namespace {
 
-// Text as XML character data: markup escaped; characters XML cannot carry and broken UTF-8 shown as U+FFFD.
+}  // namespace
+
 std::string XmlText(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
@@ -53,6 +54,8 @@ std::string XmlText(const std::string& s) {
     }
     return out;
 }
+
+namespace {
 
 std::string Num(double v) {
     char buf[32];

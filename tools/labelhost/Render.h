@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reference_host/ReferenceHost.h"
+#include "ui/Form.h"
 
 namespace ru380labels::labelhost {
 
@@ -13,6 +14,12 @@ namespace ru380labels::labelhost {
 // outlines, labels by their text boxes' current texts, hidden labels left out, the editor's
 // selection marked.
 std::string RenderSheet(reference::ReferenceHost& host, const Ref<reference::RefDocument>& document);
+
+// An open window as the user sees it: frame, title bar and each visible control of the page shown.
+std::string RenderWindow(const ui::Form& form, int twipsPerPixel);
+
+// Text as XML character data: markup escaped; characters XML cannot carry and broken UTF-8 shown as U+FFFD.
+std::string XmlText(const std::string& s);
 
 // Writes `svg` to `path` atomically; raises reference::InputError naming the path when it cannot.
 void WritePicture(const std::string& path, const std::string& svg);

@@ -10,7 +10,7 @@ void ScenarioRunner::RenderStep(const reference::JsonNode& step) {
     step.OnlyKeys({"render", "document"});
     std::filesystem::path path = step["render"].Str();
     if (path.empty()) step["render"].Fail("the path of the picture to write");
-    if (path.is_relative() && !pictureFolder_.empty()) path = std::filesystem::path(pictureFolder_) / path;
+    if (path.is_relative() && !picturePrefix_.empty()) path = picturePrefix_ + path.string();
     Ref<reference::RefDocument> document = host_.app->activeDocument;
     if (step.Has("document")) {
         const auto name = step["document"].Str();
@@ -21,6 +21,18 @@ void ScenarioRunner::RenderStep(const reference::JsonNode& step) {
     Heading("render " + path.string());
     Flush();
     WritePicture(path.string(), RenderSheet(host_, document));
+}
+
+// The scripted user's "render" action draws the open window it is queued for.
+void ScenarioRunner::WatchWindows() {
+    host_.platform->onRender = [this](host::IModalWindow& window, const std::string& where) {
+        auto* form = dynamic_cast<ui::Form*>(&window);
+        if (!form) throw reference::InputError("window " + window.WindowName() + " cannot be drawn");
+        std::filesystem::path path = where;
+        if (path.empty()) throw reference::InputError("the render action needs the path of the picture as its value");
+        if (path.is_relative() && !picturePrefix_.empty()) path = picturePrefix_ + path.string();
+        WritePicture(path.string(), RenderWindow(*form, host_.platform->twipsPerPixel));
+    };
 }
 
 }  // namespace ru380labels::labelhost

@@ -78,6 +78,42 @@ TEST_F(RenderTest, APictureAfterAStepHoldsTheTextTheChangeWrote) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(RenderTest, TheScriptedUserDrawsAnOpenDialogControlByControl) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ru380-dialog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ostringstream out;
+    {
+        ScenarioRunner runner(host, out, false);
+        runner.PicturePrefix(dir.string() + "/");
+        runner.RunText(R"({"steps": [
+            {"start": "RU380Labels.Options", "as": "options"},
+            {"answer": "frmLabelDisplayDialog", "action": "tick", "control": "chkLockedFlag"},
+            {"answer": "frmLabelDisplayDialog", "action": "render", "value": "options.svg"},
+            {"answer": "frmLabelDisplayDialog", "action": "press", "control": "cmdCancel"},
+            {"event": "Activate", "command": "options"}
+        ]})",
+                       "s.json");
+        runner.ReleaseAll();
+        EXPECT_TRUE(runner.Problems().empty());
+    }
+    std::ifstream in(dir / "options.svg");
+    std::ostringstream svg;
+    svg << in.rdbuf();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(svg.str().c_str())) << svg.str();
+    EXPECT_STREQ(doc.select_node("/svg/title").node().child_value(), "Label Display Options");
+    // The ticked box is drawn ticked, with its caption; the cancel button with its caption.
+    const auto locked = doc.select_node("//g[@data-name='chkLockedFlag']").node();
+    ASSERT_TRUE(locked);
+    EXPECT_STREQ(locked.attribute("data-kind").as_string(), "CheckBox");
+    EXPECT_NE(std::string(locked.last_child().child_value()).find("Locked"), std::string::npos);
+    EXPECT_EQ(locked.select_nodes("text").size(), 2u);  // the tick and the caption
+    EXPECT_TRUE(doc.select_node("//g[@data-name='cmdCancel']/text[.='Cancel']"));
+    // Looking at a window is no action of the user's: the journal does not show it.
+    for (const auto& e : reference::TheJournal().OfKind("UserAction")) EXPECT_NE(e["action"], "render");
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(RenderTest, TextsThatXmlCannotCarryAreShownAsReplacementCharacters) {
     auto title = CastRef<reference::RefTextBox>(host.app->FindObject("Sheet title"));
     title->text = std::string("a<b & \x01 \xff") + "\"";

@@ -37,9 +37,14 @@ std::string ListOf(const char* const (&list)[N]) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(reference::ReferenceHost& host, std::ostream& out, bool json)
-    : host_(host), out_(out), json_(json), printed_(TheJournal().Size()) {}
+    : host_(host), out_(out), json_(json), printed_(TheJournal().Size()) {
+    WatchWindows();
+}
 
-ScenarioRunner::~ScenarioRunner() { ReleaseAll(); }
+ScenarioRunner::~ScenarioRunner() {
+    ReleaseAll();
+    host_.platform->onRender = nullptr;
+}
 
 void ScenarioRunner::ReleaseAll() {
     while (!commands_.empty()) Release(commands_.begin()->first);

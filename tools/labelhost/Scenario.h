@@ -29,8 +29,9 @@ public:
 
     // The step verbs a scenario can use, in the order they are tried.
     static std::vector<std::string> StepNames();
-    // Where the pictures of "render" steps with a relative path go (default: the current folder).
-    void PictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
+    // What the path of a "render" step or action starts with when it is relative: a folder and
+    // "/", perhaps with the start of a file name (default: the current folder).
+    void PicturePrefix(std::string folder) { picturePrefix_ = std::move(folder); }
     // Prints a line of the runner's own (a heading or a value) in the chosen output form.
     void Note(const std::string& text);
     // Releases every command still alive, as the editor does when it closes.
@@ -76,6 +77,7 @@ private:
     void PrintStep(const reference::JsonNode& step);
     void RenderStep(const reference::JsonNode& step);
     void FaultStep(const reference::JsonNode& step);  // FaultSteps.cpp
+    void WatchWindows();
     Live& LiveCommand(const reference::JsonNode& step, const char* key);
     Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);
     Ref<reference::RefDrawingObject> ObjectNamed(const reference::JsonNode& node);
@@ -101,7 +103,7 @@ private:
     size_t step_ = 0;
     std::map<std::string, Live> commands_;
     std::vector<std::string> problems_;
-    std::string pictureFolder_;
+    std::string picturePrefix_;
     std::vector<Started> started_;
 };
 

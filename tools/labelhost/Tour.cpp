@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 
+#include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
 #include "reference_host/Journal.h"
 #include "reference_host/PlantFile.h"
@@ -163,16 +165,28 @@ std::string SamplePlantPath() {
     return std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
 }
 
-int RunTour(const std::string& plantPath, std::ostream& out, bool json) {
+int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures) {
     int problems = 0;
+    int number = 0;
     for (const auto& section : kSections) {
+        ++number;
         reference::TheJournal().Clear();
         reference::ReferenceHost host;
         reference::LoadPlantFile(host, plantPath);
         ScenarioRunner runner(host, out, json);
         runner.Note(std::string("=== ") + section.title);
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", number);
+        auto picture = [&](const char* when) {
+            if (pictures.empty() || !host.app->activeDocument) return;
+            WritePicture((std::filesystem::path(pictures) / (prefix + std::string(when) + ".svg")).string(),
+                         RenderSheet(host, host.app->activeDocument));
+        };
+        if (!pictures.empty()) runner.PicturePrefix(pictures + "/" + prefix);
+        picture("before");
         runner.RunText(section.scenario, std::string("tour: ") + section.title);
         runner.ReleaseAll();
+        picture("after");
         for (const auto& p : runner.Problems()) {
             runner.Note("problem: " + p);
             ++problems;

@@ -7,7 +7,9 @@ namespace ru380labels::labelhost {
 // The bundled sample plant: beside the program's build tree or in the source tree.
 std::string SamplePlantPath();
 
-// Runs the built-in tour of every command built so far on a plant. Answers the exit code.
-int RunTour(const std::string& plantPath, std::ostream& out, bool json);
+// Runs the built-in tour of every command built so far on a plant. Answers the exit code. With a
+// pictures folder, each section leaves a picture of the active sheet before and after it there
+// (NN-before.svg, NN-after.svg), and its dialogs' pictures where its scripted user asks.
+int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures = {});
 
 }  // namespace ru380labels::labelhost

@@ -83,6 +83,8 @@ public:
         run_->add_option("PLANT", plant_, "the plant file")->required();
         run_->add_option("SCENARIO", scenario_, "the scenario file")->required();
         run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
+        run_->add_option("--pictures", pictures_, "the folder where render steps put their pictures")
+            ->check(CLI::ExistingDirectory);
         run_->footer(RunFooter());
 
         sweep_ = app_.add_subcommand("sweep", "run a scenario once for each fault point it reaches");
@@ -93,6 +95,8 @@ public:
         tour_ = app_.add_subcommand("tour", "the built-in tour of every command built so far");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
         tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
+        tour_->add_option("--pictures", pictures_, "a folder for pictures of the sheet before and after each section")
+            ->check(CLI::ExistingDirectory);
 
         settings_ = app_.add_subcommand("settings", "list or write the editor's settings");
         settings_->add_option("--store", store_, "the current user's settings store (default: the one under "
@@ -155,6 +159,7 @@ private:
                 reference::ReferenceHost host;
                 reference::LoadPlantFile(host, plant_);
                 labelhost::ScenarioRunner runner(host, std::cout, json_);
+                if (!pictures_.empty()) runner.PicturePrefix(pictures_ + "/");
                 runner.RunFile(scenario_);
                 runner.ReleaseAll();
                 for (const auto& p : runner.Problems())
@@ -163,7 +168,8 @@ private:
             }
             if (sweep_->parsed()) return labelhost::RunSweep(plant_, scenario_, json_, std::cout, std::cerr);
             if (tour_->parsed())
-                return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_);
+                return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_,
+                                          pictures_);
             if (settings_->parsed()) {
                 std::vector<std::string> args;
                 if (!store_.empty()) args.insert(args.end(), {"--store", store_});
@@ -249,7 +255,8 @@ private:
     CLI::App* raw_ = nullptr;
     CLI::App* commands_ = nullptr;
     CLI::App* help_ = nullptr;
-    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_;
+    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_,
+        pictures_;
     bool json_ = false, rawBytes_ = false;
 };
 
