@@ -133,7 +133,8 @@ public:
         Json plant;
         plant["title"] = "Brevane Ostrel";
         plant["privileges"] = Json::array({"SecureAttribute", "LockAttribute"});
-        plant["cases"] = Json::array({Json{{"id", 1}, {"name", "Design"}}});
+        // The design case is the drawing's; a second case gives Set Case and Copy Label Case a choice.
+        plant["cases"] = Json::array({Json{{"id", 1}, {"name", "Design"}}, Json{{"id", 2}, {"name", "Normal Operation"}}});
         plant["unitSets"] = Json::array({"SI", "Metric (bar)"});
         Json documents = Json::array();
         if (drawings.empty()) drawings.push_back(pugi::xml_node());
@@ -477,6 +478,17 @@ private:
                 }
                 target->placed = true;
                 const std::string valueText = withUnits ? s.substr(0, s.rfind(' ')) : s;
+                // A real value keeps the decimals the drawing shows it with, as its display format.
+                if (target->json.value("dataType", 0) == 5 && !target->json.contains("format")) {
+                    const size_t point = valueText.find('.');
+                    size_t decimals = 0;
+                    while (point != std::string::npos && point + 1 + decimals < valueText.size() &&
+                           std::isdigit(static_cast<unsigned char>(valueText[point + 1 + decimals])))
+                        ++decimals;
+                    double shown = 0;
+                    if (TryParseNumber(valueText, shown))
+                        target->json["format"] = decimals ? "0." + std::string(decimals, '0') : std::string("0");
+                }
                 const double w = TextWidth(valueText.empty() ? s : valueText, h);
                 Json box = BoxAt(at, TextWidth(s, h), h, just);
                 if (withUnits && target->json.contains("unitsFieldId")) {

@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "labelhost/Render.h"
+#include "labelhost/Tour.h"
+
+#include <pugixml.hpp>
 #include "reference_host/PlantFile.h"
 #include "reference_host/testing/HostTest.h"
 
@@ -70,6 +73,33 @@ TEST_F(ImportTest, TheExampleBecomesAPlantWithEveryTaggedItemAndAttribute) {
     EXPECT_NEAR(symbol->outline->box.x + symbol->outline->box.width / 2, 84, 0.5);
     EXPECT_NEAR(symbol->outline->box.y + symbol->outline->box.height / 2, 143, 0.5);
     EXPECT_EQ(symbol->outline->graphics.size(), 3u);  // a circle and two lines
+}
+
+TEST_F(ImportTest, TheTourOfTheImportedExampleRunsEveryCommandAndLeavesItsPictures) {
+    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project: " << kExample;
+    const auto dir = std::filesystem::temp_directory_path() / ("ru380-pidtour-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pictures");
+    std::ostringstream said, out;
+    RunImport(kExample, (dir / "pid.json").string(), said);
+    EXPECT_EQ(RunTour((dir / "pid.json").string(), out, false, (dir / "pictures").string()), 0) << out.str();
+    for (const char* command : {"ModifyField", "DoubleClick", "FormatPainter", "HideLabels", "ShowLabels",
+                                "CopyLabelCase", "CaseSelect", "Dimension", "Options", "ThisDocumentOnly", "MarkUp"})
+        EXPECT_NE(out.str().find(std::string("RU380Labels.") + command), std::string::npos) << command;
+    EXPECT_EQ(out.str().find("ReportError"), std::string::npos) << "no command of the tour fails";
+    for (const char* picture : {"01-before.svg", "01-after.svg", "01-field-dialog.svg", "04-hidden-labels.svg",
+                                "06-options.svg", "07-after.svg"}) {
+        SCOPED_TRACE(picture);
+        pugi::xml_document svg;
+        EXPECT_TRUE(svg.load_file((dir / "pictures" / picture).c_str()));
+    }
+    pugi::xml_document dialog;
+    dialog.load_file((dir / "pictures" / "01-field-dialog.svg").c_str());
+    EXPECT_STREQ(dialog.select_node("/svg/title").node().child_value(), "Field: Design Shaft Power (Case: Design)");
+    // The committed value is what the sheet shows afterwards.
+    pugi::xml_document after;
+    after.load_file((dir / "pictures" / "01-after.svg").c_str());
+    EXPECT_STREQ(after.select_node("//text[@data-name='P4711 tag.DesignShaftPower']").node().child_value(), "75");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ImportTest, FormatsChooseTheDataTypeAndAValueThatDoesNotSuitItStaysText) {

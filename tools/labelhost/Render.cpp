@@ -93,8 +93,11 @@ public:
             out_ << "</g>\n";
         }
         out_ << "</g>\n<g id=\"selection\" fill=\"none\" stroke=\"#1e64c8\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\">\n";
-        for (const auto& o : sheet.objects->items)
-            if (selected.count(o.get())) Mark(*o);
+        for (const auto& o : sheet.objects->items) {
+            auto* s = dynamic_cast<RefSymbol*>(o.get());
+            const bool hidden = s && IsLabel(*s) && host_.IsHidden(Ref<RefSymbol>(std::static_pointer_cast<RefSymbol>(o.shared())));
+            if (selected.count(o.get()) && !hidden) Mark(*o);  // a hidden label is not drawn, so not marked
+        }
         out_ << "</g>\n</svg>\n";
         return out_.str();
     }

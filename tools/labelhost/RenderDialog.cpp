@@ -20,6 +20,18 @@ std::string Esc(std::string s) {
     return XmlText(s);
 }
 
+// A text cut to the room it has, with an ellipsis, as a list column or a tab shows it.
+std::string Fit(const std::string& text, double room) {
+    if (TextWidth(text, 11) <= room) return text;
+    std::string cut = text;
+    while (!cut.empty() && TextWidth(cut + "...", 11) > room) {
+        // one character: its continuation bytes, then its first byte
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+        if (!cut.empty()) cut.pop_back();
+    }
+    return cut + "...";
+}
+
 // The caption without its access-key marker ("&OK" shows "OK", "&&" an ampersand).
 std::string Shown(const std::string& caption) {
     std::string out;
@@ -67,8 +79,11 @@ private:
         std::snprintf(buf, sizeof buf, "%.1f", v);
         return buf;
     }
-    double X(const ui::Control& c) const { return frame_ + Px(c.Left()); }
-    double Y(const ui::Control& c) const { return frame_ + title_ + Px(c.Top()); }
+    // A control on a tab page is placed relative to its tab control.
+    double X(const ui::Control& c) const { return frame_ + Px(c.Left() + (c.Container() ? c.Container()->Left() : 0)); }
+    double Y(const ui::Control& c) const {
+        return frame_ + title_ + Px(c.Top() + (c.Container() ? c.Container()->Top() : 0));
+    }
 
     static bool Shows(ui::Control& c) {
         // Image lists and the host's own controls are not drawn at run time.
@@ -131,13 +146,13 @@ private:
             Text(x + 3, mid, v.IsNull() ? std::string() : CStr(v), ink);
         } else if (auto* tabs = dynamic_cast<ui::TabControl*>(&c)) {
             Box(x, y + 20, w, h - 20, "#d4d0c8", "#808080");
-            double tx = x + 2;
+            // The tabs share the control's width in one row.
+            const double tw = tabs->Tabs() > 0 ? (w - 4) / tabs->Tabs() : w;
             for (int32_t p = 0; p < tabs->Tabs(); ++p) {
-                const std::string cap = Shown(tabs->TabCaption(p));
-                const double tw = TextWidth(cap, 11) + 14;
+                const double tx = x + 2 + p * tw;
                 Box(tx, p == tabs->Tab() ? y : y + 2, tw, p == tabs->Tab() ? 21 : 18, "#d4d0c8", "#808080");
-                Text(tx + 7, y + 14, cap, tabs->TabEnabled(p) ? ink : "#808080", p == tabs->Tab());
-                tx += tw;
+                Text(tx + tw / 2, y + 14, Fit(Shown(tabs->TabCaption(p)), tw - 6), tabs->TabEnabled(p) ? ink : "#808080",
+                     p == tabs->Tab(), "middle");
             }
         } else if (auto* strip = dynamic_cast<ui::TabStrip*>(&c)) {
             Box(x, y + 20, w, h - 20, "#d4d0c8", "#808080");
@@ -168,7 +183,7 @@ private:
             Box(cx, y, cw, 18, "#d4d0c8", "#808080");
             std::string head = list.ColumnText(col);
             if (list.SortKey() == col - 1) head += list.SortOrder() == 0 ? " \xE2\x96\xB2" : " \xE2\x96\xBC";
-            Text(cx + 4, y + 13, head, ink);
+            Text(cx + 4, y + 13, Fit(head, std::min(cw, x + w - cx) - 8), ink);
             cx += cw;
         }
         double ry = y + 18;
@@ -177,7 +192,9 @@ private:
             const char* color = list.Selected(row) ? "#ffffff" : ink;
             double tx = x;
             for (int32_t col = 1; col <= list.ColumnCount(); ++col) {
-                Text(tx + 4, ry + 12, col == 1 ? list.ItemText(row) : list.SubItem(row, col - 1), color);
+                Text(tx + 4, ry + 12, Fit(col == 1 ? list.ItemText(row) : list.SubItem(row, col - 1),
+                                          std::min(Px(list.ColumnWidth(col)), x + w - tx) - 8),
+                     color);
                 tx += Px(list.ColumnWidth(col));
             }
         }

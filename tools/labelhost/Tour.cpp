@@ -14,10 +14,7 @@
 namespace ru380labels::labelhost {
 
 namespace {
-struct Section {
-    const char* title;
-    const char* scenario;
-};
+using Section = TourSection;
 
 // Each section runs on a freshly loaded plant, so one section's changes do not blur the next.
 const Section kSections[] = {
@@ -168,14 +165,20 @@ std::string SamplePlantPath() {
 int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures) {
     int problems = 0;
     int number = 0;
-    for (const auto& section : kSections) {
+    std::vector<TourSection> sections(std::begin(kSections), std::end(kSections));
+    {
+        reference::ReferenceHost probe;
+        reference::LoadPlantFile(probe, plantPath);
+        if (probe.app->FindDocument(kPidDocument)) sections = PidTourSections();
+    }
+    for (const auto& section : sections) {
         ++number;
         reference::TheJournal().Clear();
         reference::ReferenceHost host;
         reference::LoadPlantFile(host, plantPath);
         ScenarioRunner runner(host, out, json);
         runner.Note(std::string("=== ") + section.title);
-        char prefix[8];
+        char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", number);
         auto picture = [&](const char* when) {
             if (pictures.empty() || !host.app->activeDocument) return;

@@ -2,7 +2,19 @@
 #include <ostream>
 #include <string>
 
+#include <vector>
+
 namespace ru380labels::labelhost {
+
+struct TourSection {
+    const char* title;
+    const char* scenario;  // run on a freshly loaded plant
+};
+
+// The tour of the example P&ID imported with `labelhost import`, and its document's name, by
+// which the tour knows such a plant.
+extern const char* const kPidDocument;
+const std::vector<TourSection>& PidTourSections();
 
 // The bundled sample plant: beside the program's build tree or in the source tree.
 std::string SamplePlantPath();
