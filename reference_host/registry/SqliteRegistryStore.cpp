@@ -19,7 +19,20 @@ constexpr int kApplicationId = 0x52553338;
 constexpr int kSchemaVersion = 1;
 constexpr const char* kSource = "RegistryStore";
 
-// One prepared statement, finalised on every path.
+// The statements a store keeps, in the order of SqliteRegistryStore::Sql.
+constexpr const char* kSqlText[] = {
+    // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SELECT 1 FROM keys WHERE folded = ?1",
+    "INSERT OR IGNORE INTO keys (folded, path) VALUES (?1, ?2)",
+    "SELECT type, data FROM reg_values WHERE key = ?1 AND folded_name = ?2",
+    "INSERT INTO reg_values (key, folded_name, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (key, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data",
+};
+
+// A statement prepared for one use only, finalised on every path.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
@@ -27,20 +40,6 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    int Prepared() const { return rc_; }
-    void Text(int i, const std::string& s) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    void Int(int i, int64_t v) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(stmt_, i, v);
-    }
-    void Blob(int i, const std::vector<uint8_t>& b) {
-        // A zero-length blob must still be bound as a blob, not as NULL.
-        static const uint8_t none = 0;
-        if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_blob(stmt_, i, b.empty() ? &none : b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error; a binding error is answered here.
     int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -73,19 +72,75 @@ bool Exists(const std::string& file) {
 }
 }  // namespace
 
+// One use of a kept statement: bound, stepped, then reset and unbound on every path, so that it
+// holds no lock and no copy of the values once the call is over.
+class SqliteRegistryStore::Use {
+public:
+    Use(SqliteRegistryStore& store, Sql which) { rc_ = store.Prepared(which, stmt_); }
+    ~Use() {
+        if (!stmt_) return;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    void Text(int i, const std::string& s) {
+        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    void Int(int i, int64_t v) {
+        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(stmt_, i, v);
+    }
+    void Blob(int i, const std::vector<uint8_t>& b) {
+        // A zero-length blob must still be bound as a blob, not as NULL.
+        static const uint8_t none = 0;
+        if (rc_ == SQLITE_OK)
+            rc_ = sqlite3_bind_blob(stmt_, i, b.empty() ? &none : b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error; a preparing or binding error is answered here.
+    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+int SqliteRegistryStore::Prepared(Sql which, sqlite3_stmt*& stmt) {
+    static_assert(std::size(kSqlText) == kSqlCount);
+    stmt = statements_[which];
+    if (stmt) return SQLITE_OK;
+    const int rc = sqlite3_prepare_v3(db_, kSqlText[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        return rc;
+    }
+    statements_[which] = stmt;
+    return SQLITE_OK;
+}
+
+void SqliteRegistryStore::Close() {
+    for (auto*& stmt : statements_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 SqliteRegistryStore::SqliteRegistryStore(std::string file, Mode mode, int busyTimeoutMs)
     : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {
     try {
         Open(mode);
         if (db_) Validate();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        Close();
         throw;
     }
 }
 
-SqliteRegistryStore::~SqliteRegistryStore() { sqlite3_close(db_); }
+SqliteRegistryStore::~SqliteRegistryStore() { Close(); }
 
 void SqliteRegistryStore::Unusable(int32_t number, const std::string& why) {
     throw Failure(number, kSource, "The registry store " + file_ + " cannot be used: " + why + ". The file was left unchanged.");
@@ -197,14 +252,18 @@ int32_t SqliteRegistryStore::Denied() {
 
 template <class Steps>
 int32_t SqliteRegistryStore::InTransaction(const char* what, Steps&& steps) {
-    // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const auto run = [&](Sql which) {
+        Use u(*this, which);
+        const int rc = u.Step();
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    int rc = run(kBegin);
     if (rc != SQLITE_OK) return Failed(rc, what);
     rc = steps();
-    if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = run(kCommit);
     if (rc != SQLITE_OK) {
         const int32_t code = Failed(rc, what);
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_)) run(kRollback);
         return code;
     }
     lastError_.clear();
@@ -214,23 +273,32 @@ int32_t SqliteRegistryStore::InTransaction(const char* what, Steps&& steps) {
 int32_t SqliteRegistryStore::KeyExists(const std::string& path, bool& exists) {
     exists = path.empty();
     if (exists || !hasSchema_) return reg::ERROR_SUCCESS;
-    Statement q(db_, "SELECT 1 FROM keys WHERE folded = ?1");
-    q.Text(1, FoldName(path));
+    std::string folded = FoldName(path);
+    if (knownKeys_.count(folded)) return exists = true, reg::ERROR_SUCCESS;
+    Use q(*this, kKeyExists);
+    q.Text(1, folded);
     const int rc = q.Step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(rc, "reading a key");
     exists = rc == SQLITE_ROW;
+    if (exists) knownKeys_.insert(std::move(folded));
     return reg::ERROR_SUCCESS;
 }
 
-int32_t SqliteRegistryStore::InsertKeys(const std::string& path, bool& created) {
+// Inserts the key and those above it not known to exist; added gets the folded paths of those
+// that may be new, to be remembered once the transaction has committed.
+int SqliteRegistryStore::InsertKeys(const std::string& path, bool& created, std::vector<std::string>& added) {
     created = false;
     for (const auto& prefix : KeyPrefixes(path)) {
-        Statement ins(db_, "INSERT OR IGNORE INTO keys (folded, path) VALUES (?1, ?2)");
-        ins.Text(1, FoldName(prefix));
+        std::string folded = FoldName(prefix);
+        created = false;
+        if (knownKeys_.count(folded)) continue;
+        Use ins(*this, kInsertKey);
+        ins.Text(1, folded);
         ins.Text(2, prefix);
         const int rc = ins.Step();
         if (rc != SQLITE_DONE) return rc;
         created = sqlite3_changes(db_) > 0;
+        added.push_back(std::move(folded));
     }
     return SQLITE_OK;
 }
@@ -241,14 +309,18 @@ int32_t SqliteRegistryStore::CreateKey(const std::string& path, bool& created) {
     if (const int32_t rc = KeyExists(path, exists); rc != reg::ERROR_SUCCESS) return rc;
     if (exists) return reg::ERROR_SUCCESS;
     if (readOnly_) return Denied();
-    return InTransaction("creating a key", [&] { return InsertKeys(path, created); });
+    std::vector<std::string> added;
+    const int32_t rc = InTransaction("creating a key", [&] { return InsertKeys(path, created, added); });
+    if (rc != reg::ERROR_SUCCESS) created = false;
+    else knownKeys_.insert(added.begin(), added.end());
+    return rc;
 }
 
 int32_t SqliteRegistryStore::GetValue(const std::string& path, const std::string& name, bool& found,
                                       StoredValue& value) {
     found = false;
     if (!hasSchema_) return reg::ERROR_SUCCESS;
-    Statement q(db_, "SELECT type, data FROM reg_values WHERE key = ?1 AND folded_name = ?2");
+    Use q(*this, kGetValue);
     q.Text(1, FoldName(path));
     q.Text(2, FoldName(name));
     const int rc = q.Step();
@@ -264,12 +336,11 @@ int32_t SqliteRegistryStore::GetValue(const std::string& path, const std::string
 
 int32_t SqliteRegistryStore::SetValue(const std::string& path, const std::string& name, const StoredValue& value) {
     if (readOnly_) return Denied();
-    return InTransaction("writing a value", [&]() -> int {
+    std::vector<std::string> added;
+    const int32_t rc = InTransaction("writing a value", [&]() -> int {
         bool created = false;
-        if (const int rc = InsertKeys(path, created); rc != SQLITE_OK) return rc;
-        Statement up(db_,
-                     "INSERT INTO reg_values (key, folded_name, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-                     " ON CONFLICT (key, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data");
+        if (const int r = InsertKeys(path, created, added); r != SQLITE_OK) return r;
+        Use up(*this, kUpsert);
         up.Text(1, FoldName(path));
         up.Text(2, FoldName(name));
         up.Text(3, name);
@@ -277,6 +348,8 @@ int32_t SqliteRegistryStore::SetValue(const std::string& path, const std::string
         up.Blob(5, value.data);
         return up.Step();
     });
+    if (rc == reg::ERROR_SUCCESS) knownKeys_.insert(added.begin(), added.end());
+    return rc;
 }
 
 }  // namespace ru380labels::reference

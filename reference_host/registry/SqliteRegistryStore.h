@@ -3,11 +3,17 @@
 // journal and full synchronisation, so a process killed mid-write leaves the old value or the new
 // one; writers from several processes wait for each other up to a bounded time. A file that is
 // corrupt, unreadable or not a registry store is reported naming the file and is never changed.
+// Statements are prepared once and kept for the life of the store, each reset after every use so
+// that none holds a lock between calls. Keys are never removed, so a key once seen to exist is
+// remembered and not looked up again; a key not found is always looked up afresh.
+#include <array>
 #include <string>
+#include <unordered_set>
 
 #include "reference_host/registry/RegistryStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ru380labels::reference {
 
@@ -41,13 +47,20 @@ private:
     bool readOnly_ = false;
     bool hasSchema_ = false;
     int busyTimeoutMs_;
+    enum Sql { kBegin, kCommit, kRollback, kKeyExists, kInsertKey, kGetValue, kUpsert, kSqlCount };
+    std::array<sqlite3_stmt*, kSqlCount> statements_{};
+    std::unordered_set<std::string> knownKeys_;  // folded paths
+
+    class Use;
+    int Prepared(Sql which, sqlite3_stmt*& stmt);
+    void Close();
 
     void Open(Mode mode);
     void Validate();
     [[noreturn]] void Unusable(int32_t number, const std::string& why);
     int32_t Failed(int rc, const std::string& what);
     int32_t Denied();
-    int32_t InsertKeys(const std::string& path, bool& created);
+    int InsertKeys(const std::string& path, bool& created, std::vector<std::string>& added);
     template <class Steps>
     int32_t InTransaction(const char* what, Steps&& steps);
 };

@@ -108,7 +108,8 @@ TEST(SqliteRegistryStore, AWriterWaitsForALockOnlyAsLongAsItsTimeout) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ReferenceRegistry registry(store, std::make_shared<SqliteRegistryStore>(dir.File("lm.db"), Mode::Create));
     host::HKEY k = 0;
-    ASSERT_EQ(registry.RegOpenKeyExA(host::HKEY_CURRENT_USER, "K", 0, reg::KEY_ALL_ACCESS, k), reg::ERROR_BUSY);
+    // A key this store has not seen yet must be looked up in the locked file.
+    ASSERT_EQ(registry.RegOpenKeyExA(host::HKEY_CURRENT_USER, "L", 0, reg::KEY_ALL_ACCESS, k), reg::ERROR_BUSY);
     EXPECT_NE(registry.LastError().find(file), std::string::npos) << registry.LastError();
     EXPECT_EQ(store->SetValue("K", "during", Dword(2)), reg::ERROR_BUSY);
     EXPECT_NE(store->LastError().find("locked by another process"), std::string::npos) << store->LastError();
@@ -121,6 +122,51 @@ TEST(SqliteRegistryStore, AWriterWaitsForALockOnlyAsLongAsItsTimeout) {
     EXPECT_EQ(store->GetValue("K", "during", found, v), reg::ERROR_SUCCESS);
     EXPECT_FALSE(found);
     EXPECT_EQ(AsDword(Get(*store, "k", "AFTER")), 3u);
+}
+
+// The store keeps its statements and remembers the keys it has seen: neither may outlive a write
+// that failed, and neither may hide what another process wrote.
+TEST(SqliteRegistryStore, KeptStatementsHoldNoLockAndMissNothingAnotherWriterAdded) {
+    TempFolder dir;
+    const std::string file = dir.File("registry.db");
+    SqliteRegistryStore store(file, Mode::Create, 0);
+    ASSERT_EQ(store.SetValue("A", "v", Dword(1)), reg::ERROR_SUCCESS);
+    bool exists = true;
+    ASSERT_EQ(store.KeyExists("A\\New", exists), reg::ERROR_SUCCESS);
+    ASSERT_FALSE(exists);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    const auto otherRuns = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+    // A reader's lock lets the writes begin and insert their keys, and stops them at the commit.
+    ASSERT_EQ(otherRuns("BEGIN; SELECT count(*) FROM keys"), SQLITE_OK);
+    EXPECT_EQ(store.SetValue("A\\New\\Deeper", "v", Dword(2)), reg::ERROR_BUSY);
+    bool created = true;
+    EXPECT_EQ(store.CreateKey("B", created), reg::ERROR_BUSY);
+    EXPECT_FALSE(created);
+    ASSERT_EQ(otherRuns("ROLLBACK"), SQLITE_OK);
+
+    // Keys of the failed writes were not stored, so they must not be remembered either.
+    for (const char* key : {"a\\new", "A\\New\\Deeper", "b"}) {
+        ASSERT_EQ(store.KeyExists(key, exists), reg::ERROR_SUCCESS);
+        EXPECT_FALSE(exists) << key;
+    }
+    // After a failed write, a read and a good write, this store holds no lock: the other
+    // connection gets the whole file at once.
+    EXPECT_EQ(AsDword(Get(store, "a", "V")), 1u);
+    ASSERT_EQ(store.SetValue("A", "v", Dword(3)), reg::ERROR_SUCCESS);
+    ASSERT_EQ(otherRuns("BEGIN EXCLUSIVE"), SQLITE_OK);
+    // Another writer adds a key this store has looked for, and a value, and changes one it read.
+    ASSERT_EQ(otherRuns("INSERT INTO keys VALUES ('a\\new', 'A\\New');"
+                        "INSERT INTO reg_values VALUES ('a\\new', 'w', 'W', 4, x'07000000');"
+                        "UPDATE reg_values SET data = x'09000000' WHERE key = 'a' AND folded_name = 'v';"
+                        "COMMIT"),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_EQ(store.KeyExists("A\\NEW", exists), reg::ERROR_SUCCESS);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(AsDword(Get(store, "a\\new", "w")), 7u);
+    EXPECT_EQ(AsDword(Get(store, "A", "v")), 9u);
 }
 
 // Runs in a child process: announces each pair of writes on the pipe and then makes it (a
