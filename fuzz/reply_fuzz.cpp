@@ -6,7 +6,7 @@
 
 #include "base/Failure.h"
 #include "reference_host/Journal.h"
-#include "reference_host/PlantFile.h"
+#include "fuzz/SamplePlant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels;
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     reference::TheJournal().Clear();
     reference::ReferenceHost host;
-    reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json");
+    fuzzing::LoadSamplePlant(host);
     const auto& service = host.server->dataServices->components.at("DEREVOVIzez.Main");
     try {
         service(kMethods[data[0] % 6], std::string(reinterpret_cast<const char*>(data + 1), size - 1));

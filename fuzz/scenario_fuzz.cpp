@@ -7,13 +7,13 @@
 
 #include "labelhost/Scenario.h"
 #include "reference_host/Journal.h"
-#include "reference_host/PlantFile.h"
+#include "fuzz/SamplePlant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels;
     reference::TheJournal().Clear();
     reference::ReferenceHost host;
-    reference::LoadPlantFile(host, std::string(RU380_SOURCE_DIR) + "/samples/plant.json");
+    fuzzing::LoadSamplePlant(host);
     std::ostringstream out;
     labelhost::ScenarioRunner runner(host, out, false);
     try {

@@ -370,10 +370,13 @@ private:
 
 }  // namespace
 
-void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
-    const nlohmann::json j = ParseJson(text, source);
+void LoadPlant(ReferenceHost& host, const nlohmann::json& plant, const std::string& source) {
     JournalMute mute;
-    Loader(host).Load(JsonNode(j, "", source));
+    Loader(host).Load(JsonNode(plant, "", source));
+}
+
+void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
+    LoadPlant(host, ParseJson(text, source), source);
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {

@@ -12,6 +12,8 @@ namespace ru380labels::reference {
 using PlantError = InputError;
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path);
+// From a plant already parsed, for loading one plant into many fresh hosts.
+void LoadPlant(ReferenceHost& host, const nlohmann::json& plant, const std::string& source);
 // `source` names the text in messages (usually the file's path).
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source);
 

@@ -1,0 +1,24 @@
+#pragma once
+// The sample plant for the scenario-side fuzz targets: read and parsed once per process, then
+// built afresh for each input, so that every input runs on the same world and stays reproducible.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "reference_host/JsonInput.h"
+#include "reference_host/PlantFile.h"
+
+namespace ru380labels::fuzzing {
+
+inline const std::string& SamplePlantPath() {
+    static const std::string path = std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
+    return path;
+}
+
+inline void LoadSamplePlant(reference::ReferenceHost& host) {
+    static const nlohmann::json plant =
+        reference::ParseJson(reference::ReadInputFile(SamplePlantPath(), "plant file"), SamplePlantPath());
+    reference::LoadPlant(host, plant, SamplePlantPath());
+}
+
+}  // namespace ru380labels::fuzzing
