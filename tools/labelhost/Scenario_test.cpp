@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "labelhost/ProgramRun.h"
 #include "reference_host/PlantFile.h"
 #include "reference_host/testing/HostTest.h"
 
@@ -171,17 +172,8 @@ TEST_F(ScenarioTest, CommandsRunWithoutADataServer) {
 
 // The program itself: one message, a non-zero exit.
 TEST(LabelhostProgram, ExitCodesAndMessages) {
-    const std::string exe = RU380_LABELHOST;
     const std::string plant = std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
-    auto run = [&](const std::string& args, std::string& output) {
-        FILE* p = popen((exe + " " + args + " 2>&1").c_str(), "r");
-        output.clear();
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    const auto run = RunLabelhost;
     std::string out;
     EXPECT_EQ(run("run " + plant + " /no/such/scenario.json", out), 1);
     EXPECT_EQ(out, "labelhost: /no/such/scenario.json: cannot open the scenario file\n");

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "labelhost/ProgramRun.h"
 #include "reference_host/Faults.h"
 
 namespace ru380labels::labelhost {
@@ -91,16 +91,6 @@ TEST(Sweep, FailingCommandInitializeIsDocumentedNotAnEscape) {
     EXPECT_TRUE(it->leftRunning.empty());
 }
 
-int RunProgram(const std::string& args, std::string& output) {
-    FILE* p = popen((std::string(RU380_LABELHOST) + " " + args + " 2>&1").c_str(), "r");
-    output.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string LastLine(const std::string& text) {
     const auto end = text.find_last_not_of('\n');
     const auto start = text.rfind('\n', end);
@@ -110,7 +100,7 @@ std::string LastLine(const std::string& text) {
 TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
     const std::string args = "sweep " + kSamples + "plant.json " + kSamples + "scenarios/switches.json";
     std::string out;
-    ASSERT_EQ(RunProgram(args, out), 0) << out;
+    ASSERT_EQ(RunLabelhost(args, out), 0) << out;
     EXPECT_EQ(out.rfind("run 1 of ", 0), 0u) << out;
     EXPECT_NE(out.find(": IKXDwgApp.GetSetting fails; 1 report (frmLabelThisDocOnly::igCommand1_Initialize); "
                        "nothing escaped; 4 of 4 commands ended\n"),
@@ -120,13 +110,13 @@ TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
     EXPECT_EQ(summary.rfind("sweep: ", 0), 0u) << summary;
     EXPECT_NE(summary.find(", 0 escaped, 0 left a command running that must end"), std::string::npos) << summary;
 
-    ASSERT_EQ(RunProgram(args + " --json", out), 0) << out;
+    ASSERT_EQ(RunLabelhost(args + " --json", out), 0) << out;
     const auto j = nlohmann::json::parse(LastLine(out));
     EXPECT_EQ(j["summary"], true);
     EXPECT_EQ(j["escaped"], 0);
     EXPECT_EQ(j["runs"], j["faultPoints"]);
 
-    EXPECT_EQ(RunProgram("sweep " + kSamples + "plant.json /no/such.json", out), 1);
+    EXPECT_EQ(RunLabelhost("sweep " + kSamples + "plant.json /no/such.json", out), 1);
     EXPECT_EQ(out, "labelhost: /no/such.json: cannot open the scenario file\n");
 }
 
