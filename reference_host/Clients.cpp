@@ -49,6 +49,7 @@ public:
 
     // Runs the platform's modal loop; answers whether the user confirmed.
     bool Run(int64_t ownerHwnd) {
+        host::Platform()->WindowShown(*this, true, ownerHwnd);
         host::Platform()->RunModal(*this, ownerHwnd);
         open_ = false;
         return confirmed_;

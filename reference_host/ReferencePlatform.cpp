@@ -163,10 +163,9 @@ int32_t ReferencePlatform::MsgBox(const std::string& prompt, int32_t buttons, co
     return answer;
 }
 
-void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t ownerHwnd) {
+void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd*/) {
     FaultPoint("Platform.RunModal");
     const std::string name = window.WindowName();
-    TheJournal().Add("ShowModal", {{"window", name}, {"caption", window.Caption()}, {"owner", std::to_string(ownerHwnd)}});
     while (window.IsModalOpen()) {
         UserStep step;
         if (!TakeStep(name, step)) {
@@ -192,6 +191,22 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t ownerHwnd) 
         }
     }
     TheJournal().Add("ModalClosed", {{"window", name}});
+}
+
+void ReferencePlatform::WindowShown(host::IModalWindow& window, bool modal, int64_t ownerHwnd) {
+    FaultPoint("Platform.WindowShown");
+    TheJournal().Add(modal ? "ShowModal" : "Show",
+                     {{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", std::to_string(ownerHwnd)}});
+}
+
+void ReferencePlatform::WindowHidden(host::IModalWindow& window) { TheJournal().Add("Hide", {{"window", window.WindowName()}}); }
+
+void ReferencePlatform::WindowUnloaded(host::IModalWindow& window, int unloadMode) {
+    TheJournal().Add("Unload", {{"window", window.WindowName()}, {"mode", std::to_string(unloadMode)}});
+}
+
+void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointer) {
+    TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", std::to_string(pointer)}});
 }
 
 std::string ReferencePlatform::ComponentFolder() {

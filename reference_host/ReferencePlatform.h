@@ -46,6 +46,10 @@ public:
                       uint32_t flags) override;
     int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) override;
     void RunModal(host::IModalWindow& window, int64_t ownerHwnd) override;
+    void WindowShown(host::IModalWindow& window, bool modal, int64_t ownerHwnd) override;
+    void WindowHidden(host::IModalWindow& window) override;
+    void WindowUnloaded(host::IModalWindow& window, int unloadMode) override;
+    void WindowPointer(host::IModalWindow& window, int16_t pointer) override;
     std::string ComponentFolder() override;
     bool FindFiles(const std::string& pattern) override;
 

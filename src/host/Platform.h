@@ -75,6 +75,16 @@ public:
     // Runs the modal loop for a window that has just been shown modally, owned by ownerHwnd.
     virtual void RunModal(IModalWindow& window, int64_t ownerHwnd) = 0;
 
+    // The window manager's side of a window: it is told of each change, in the order they happen,
+    // so it can draw the window. Shown comes before the window's Activate and, for a modal show,
+    // before RunModal; it may fail (the window then stays hidden). Hidden (each hide, shown or not),
+    // Unloaded (once the window is gone) and the mouse pointer are what failure paths rely on to
+    // clean up, so they do not fail.
+    virtual void WindowShown(IModalWindow& window, bool modal, int64_t ownerHwnd) = 0;
+    virtual void WindowHidden(IModalWindow& window) = 0;
+    virtual void WindowUnloaded(IModalWindow& window, int unloadMode) = 0;
+    virtual void WindowPointer(IModalWindow& window, int16_t pointer) = 0;
+
     // The folder of the library or program file holding the component, without a trailing separator.
     virtual std::string ComponentFolder() = 0;
     // True when a search for files matching the pattern (a path, wildcards allowed) finds any.

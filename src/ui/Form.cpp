@@ -18,6 +18,12 @@ Registry& Forms() {
     return r;
 }
 
+// The window manager hears of each change to a window; a form with no platform has none.
+template <class F>
+void TellWindowManager(F&& tell) {
+    if (auto platform = host::Platform()) tell(*platform);
+}
+
 // Resets a flag when the modal loop ends, however it ends.
 struct ModalScope {
     bool& flag;
@@ -132,7 +138,11 @@ void Form::WindowState(ui::WindowState value) {
     Resized();
 }
 int16_t Form::MousePointer() const { return Touch(), s_.mousePointer; }
-void Form::MousePointer(int16_t value) { Touch(), s_.mousePointer = value; }
+void Form::MousePointer(int16_t value) {
+    Touch();
+    s_.mousePointer = value;
+    TellWindowManager([&](host::IPlatform& p) { p.WindowPointer(*this, value); });
+}
 int64_t Form::hWnd() const { return Touch(), hwnd_; }
 bool Form::Visible() const { return Touch(), visible_; }
 void Form::Visible(bool value) {
@@ -192,6 +202,7 @@ void Form::Show(bool modal, int64_t ownerHwnd) {
     if (!visible_) {
         const bool first = !shownSinceLoad_;
         if (first) Place(ownerHwnd);
+        TellWindowManager([&](host::IPlatform& p) { p.WindowShown(*this, modal, ownerHwnd); });
         visible_ = true;
         shownSinceLoad_ = true;
         if (first) Resized();
@@ -217,6 +228,7 @@ void Form::Hide() {
     visible_ = false;
     auto& r = Forms();
     if (r.active == this) r.active = nullptr;
+    TellWindowManager([&](host::IPlatform& p) { p.WindowHidden(*this); });
 }
 
 bool Form::Unload(int unloadMode) {
@@ -237,6 +249,7 @@ bool Form::Unload(int unloadMode) {
     // The next touch loads the form again as it was designed.
     s_ = design_;
     for (Control* c : controls_) c->RestoreDesign();
+    TellWindowManager([&](host::IPlatform& p) { p.WindowUnloaded(*this, unloadMode); });
     return true;
 }
 

@@ -67,6 +67,7 @@ public:
     int cancelUnload = 0;
     std::vector<int> unloadModes;
     std::string seenInLoad;
+    bool hideOnActivate = false;
 
 protected:
     void OnLoad() override {
@@ -74,7 +75,10 @@ protected:
         seenInLoad = txtA.Text();  // touching a control while loading does not load again
         txtB.Text("loaded");
     }
-    void OnActivate() override { ++activations; }
+    void OnActivate() override {
+        ++activations;
+        if (hideOnActivate) Hide();
+    }
     void OnQueryUnload(int& cancel, int unloadMode) override {
         unloadModes.push_back(unloadMode);
         cancel = cancelUnload;
@@ -222,6 +226,30 @@ TEST_F(FormTest, ModalShowRunsUntilTheScriptedUserHidesOrClosesTheForm) {
     const auto kinds = reference::TheJournal().Kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "ShowModal"), 4);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "ModalClosed"), 4);
+}
+
+// The window manager hears of every show (modal or not, with its owner), hide, unload and pointer
+// change, in order, also when a modal form hides itself in its own Activate.
+TEST_F(FormTest, WindowChangesReachThePlatformInTheirOrder) {
+    ProbeForm f;
+    f.Show(false, 4242);
+    f.Show();  // already shown: nothing changes
+    f.MousePointer(kHourglassPointer);
+    f.MousePointer(0);
+    f.Hide();
+    f.Hide();
+    f.Unload();
+    ProbeForm self;
+    self.hideOnActivate = true;
+    self.Show(true, 77);
+    EXPECT_FALSE(self.IsModalOpen());
+    EXPECT_FALSE(platform->ScriptFailed());
+    std::vector<std::string> texts;
+    for (const auto& e : reference::TheJournal().Entries()) texts.push_back(e.Text());
+    EXPECT_THAT(texts, ElementsAre("Show: window=frmProbe, caption=Probe, owner=4242",
+                                   "MousePointer: window=frmProbe, value=11", "MousePointer: window=frmProbe, value=0",
+                                   "Hide: window=frmProbe", "Hide: window=frmProbe", "Unload: window=frmProbe, mode=1",
+                                   "ShowModal: window=frmProbe, caption=Probe, owner=77", "Hide: window=frmProbe"));
 }
 
 TEST_F(FormTest, PressIsOneClickThatFirstMovesTheFocusAndValidationCanStopIt) {
