@@ -194,7 +194,6 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
 }
 
 void ReferencePlatform::WindowShown(host::IModalWindow& window, bool modal, int64_t ownerHwnd) {
-    FaultPoint("Platform.WindowShown");
     TheJournal().Add(modal ? "ShowModal" : "Show",
                      {{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", std::to_string(ownerHwnd)}});
 }

@@ -77,9 +77,8 @@ public:
 
     // The window manager's side of a window: it is told of each change, in the order they happen,
     // so it can draw the window. Shown comes before the window's Activate and, for a modal show,
-    // before RunModal; it may fail (the window then stays hidden). Hidden (each hide, shown or not),
-    // Unloaded (once the window is gone) and the mouse pointer are what failure paths rely on to
-    // clean up, so they do not fail.
+    // before RunModal; Hidden comes with each hide, shown or not; Unloaded once the window is gone.
+    // These only tell and do not fail: failure paths rely on hiding and unloading to clean up.
     virtual void WindowShown(IModalWindow& window, bool modal, int64_t ownerHwnd) = 0;
     virtual void WindowHidden(IModalWindow& window) = 0;
     virtual void WindowUnloaded(IModalWindow& window, int unloadMode) = 0;
