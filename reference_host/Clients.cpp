@@ -123,17 +123,17 @@ std::string RefCaseSelector::CaseName(int32_t index) {
 
 void RefCaseSelector::UseInitialCase(bool value) {
     FaultPoint("CaseSelector.UseInitialCase");
-    useInitial_ = value;
+    useInitial_ = last_->useInitial = value;
 }
 
 void RefCaseSelector::InitialCaseId(int32_t value) {
     FaultPoint("CaseSelector.InitialCaseId");
-    initial_ = value;
+    initial_ = last_->initial = value;
 }
 
 void RefCaseSelector::MultiSelect(bool value) {
     FaultPoint("CaseSelector.MultiSelect");
-    multiSelect_ = value;
+    multiSelect_ = last_->multiSelect = value;
 }
 
 void RefCaseSelector::Title(const std::string& value) {
@@ -350,7 +350,9 @@ void InstallClientClasses(ReferenceHost& host) {
     const std::weak_ptr<RefDataServer> server = host.server.shared();
     auto& p = *host.platform;
     p.RegisterClass(host::kErrorDisplayClass, [] { return Ref<IObject>(MakeRef<RefErrorDisplay>()); });
-    p.RegisterClass(host::kCaseSelectorClass, [server] { return Ref<IObject>(MakeRef<RefCaseSelector>(server)); });
+    p.RegisterClass(host::kCaseSelectorClass, [server, last = std::make_shared<CaseSelectorSettings>()] {
+        return Ref<IObject>(MakeRef<RefCaseSelector>(server, last));
+    });
     p.RegisterClass(host::kUnitSetSelectorClass,
                     [server] { return Ref<IObject>(MakeRef<RefUnitSetSelector>(server)); });
     auto choices = std::make_shared<ClientChoices>();

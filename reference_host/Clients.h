@@ -41,9 +41,18 @@ public:
     void Show(const std::string& text, const std::string& heading, const Variant& details, int64_t ownerHwnd) override;
 };
 
+// The case selector keeps its user's last settings: a new one starts with the preselection and
+// multi-select that the one before it was given, until they are written anew. The title is not kept.
+struct CaseSelectorSettings {
+    bool useInitial = false, multiSelect = false;
+    int32_t initial = 0;
+};
+
 class RefCaseSelector : public host::CaseSelector {
 public:
-    explicit RefCaseSelector(std::weak_ptr<RefDataServer> server) : server_(std::move(server)) {}
+    RefCaseSelector(std::weak_ptr<RefDataServer> server, std::shared_ptr<CaseSelectorSettings> last)
+        : server_(std::move(server)), last_(std::move(last)), useInitial_(last_->useInitial),
+          multiSelect_(last_->multiSelect), initial_(last_->initial) {}
     void LoadCases(const Ref<host::DataServices>& services) override;
     int32_t CaseCount() override;
     int32_t CaseId(int32_t index) override;
@@ -59,9 +68,10 @@ public:
 
 private:
     std::weak_ptr<RefDataServer> server_;
+    std::shared_ptr<CaseSelectorSettings> last_;
     std::optional<std::vector<CaseInfo>> cases_;
-    bool useInitial_ = false, multiSelect_ = false;
-    int32_t initial_ = 0;
+    bool useInitial_, multiSelect_;
+    int32_t initial_;
     std::string title_ = "Select Case";
     std::vector<int32_t> selected_;
     void Load(const Ref<host::DataServices>& services);

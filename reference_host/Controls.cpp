@@ -1,5 +1,6 @@
 #include "reference_host/Controls.h"
 
+#include "reference_host/DataServer.h"
 #include "reference_host/Faults.h"
 #include "reference_host/Journal.h"
 
@@ -52,48 +53,56 @@ void RefCommandControl::Advise(host::CommandControlEvents* s) { sink = s; }
 
 bool RefCommandControl::RaiseInitialize() {
     if (!sink) return false;
+    EditorCall call;
     sink->Initialize();
     return true;
 }
 
 bool RefCommandControl::RaiseActivate() {
     if (!sink) return false;
+    EditorCall call;
     sink->Activate();
     return true;
 }
 
 bool RefCommandControl::RaiseDeactivate() {
     if (!sink) return false;
+    EditorCall call;
     sink->Deactivate();
     return true;
 }
 
 bool RefCommandControl::RaiseTerminate() {
     if (!sink) return false;
+    EditorCall call;
     sink->Terminate();
     return true;
 }
 
 bool RefCommandControl::RaiseKeyDown(int16_t keyCode, int16_t shift) {
     if (!sink) return false;
+    EditorCall call;
     sink->KeyDown(keyCode, shift);
     return true;
 }
 
 bool RefCommandControl::RaiseKeyPress(int16_t keyAscii) {
     if (!sink) return false;
+    EditorCall call;
     sink->KeyPress(keyAscii);
     return true;
 }
 
 bool RefCommandControl::RaiseKeyUp(int16_t keyCode, int16_t shift) {
     if (!sink) return false;
+    EditorCall call;
     sink->KeyUp(keyCode, shift);
     return true;
 }
 
 bool RefCommandControl::RaiseIdle(int32_t count, bool& more) {
     if (!sink) return false;
+    EditorCall call;
     sink->Idle(count, more);
     return true;
 }
@@ -136,6 +145,7 @@ void RefMouseControl::Advise(host::MouseControlEvents* s) { sink = s; }
 
 bool RefMouseControl::Raise(const std::string& event, const host::MouseEventArgs& args, int32_t state) {
     if (!sink) return false;
+    EditorCall call;
     if (event == "MouseDown") sink->MouseDown(args);
     else if (event == "MouseUp") sink->MouseUp(args);
     else if (event == "MouseMove") sink->MouseMove(args);
@@ -149,6 +159,7 @@ bool RefMouseControl::Raise(const std::string& event, const host::MouseEventArgs
 bool RefMouseControl::RaiseLocateValidation(const std::string& event, const Ref<host::DrawingObject>& graphic,
                                             bool& valid) {
     if (!sink) return false;
+    EditorCall call;
     if (event == "MoveLocateValidation") sink->MoveLocateValidation(graphic, valid);
     else if (event == "PauseLocateValidation") sink->PauseLocateValidation(graphic, valid);
     else ru380labels::Raise(err::InvalidProcedureCall, "MouseControl", "Unknown mouse event " + event);
@@ -158,6 +169,7 @@ bool RefMouseControl::RaiseLocateValidation(const std::string& event, const Ref<
 bool RefMouseControl::RaiseLocated(const std::string& event, host::MouseEventArgs args,
                                    const Ref<host::DrawingObject>& located, bool& accepted, int32_t state) {
     if (!sink) return false;
+    EditorCall call;
     accepted = false;
     if (located) {
         accepted = true;

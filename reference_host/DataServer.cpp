@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Text.h"
+#include "messaging/DwgMgmtDataServices.h"
 #include "reference_host/Faults.h"
 #include "reference_host/Journal.h"
 
@@ -64,8 +65,16 @@ bool RefDocumentRecord::HasPrivilege(const std::string& privilege) {
     return privileges.count(privilege) > 0;
 }
 
+void RefDocumentRecord::DropBatch(const std::string& why) {
+    if (!batchOpen) return;
+    TheJournal().Add("Batch.Dropped", {{"document", name}, {"changes", std::to_string(batch.size())}, {"why", why}});
+    batch.clear();
+    batchOpen = false;
+}
+
 void RefDocumentRecord::Begin() {
     FaultPoint("DocumentTransaction.Begin");
+    DropBatch("a new batch began before it was committed");
     batchOpen = true;
     batch.clear();
     TheJournal().Add("Batch.Begin", {{"document", name}});
@@ -235,7 +244,14 @@ void RefDataServiceCall::OpenElement(const std::string& name) {
 void RefDataServiceCall::AddParameter(const std::string& name, const Variant& value) {
     FaultPoint("DataServiceCall.AddParameter");
     if (open_.empty()) Raise(err::InvalidProcedureCall, "DataServiceCall", "AddParameter outside an element");
-    open_.back().parameters.emplace_back(name, CStr(value));
+    std::string text = CStr(value);
+    // The request travels as XML 1.0: a value it cannot carry is refused whole, never cut or altered.
+    try {
+        RequireXmlText(text);
+    } catch (const Failure& f) {
+        Raise(f.Number(), "DataServiceCall", "Parameter " + name + ": " + f.Description());
+    }
+    open_.back().parameters.emplace_back(name, std::move(text));
 }
 
 void RefDataServiceCall::CloseElement(const std::string& name) {
@@ -245,7 +261,7 @@ void RefDataServiceCall::CloseElement(const std::string& name) {
     // The structured request travels as one element whose attributes are the parameters.
     pugi::xml_document doc;
     auto e = doc.append_child(open_.back().name.c_str());
-    for (const auto& [k, v] : open_.back().parameters) e.append_attribute(k.c_str()).set_value(v.c_str());
+    for (const auto& [k, v] : open_.back().parameters) e.append_attribute(k.c_str()).set_value(v.data(), v.size());
     std::ostringstream os;
     doc.save(os, "", pugi::format_raw | pugi::format_no_declaration);
     request_ = os.str();
@@ -285,6 +301,29 @@ Ref<host::DataServiceCall> RefDataServices::NewDataServiceCall() {
 bool RefDataServices::HasPrivilege(const std::string& privilege) {
     FaultPoint("DataServices.HasPrivilege");
     return privileges.count(privilege) > 0;
+}
+
+namespace {
+std::vector<RefDataServer*>& LiveServers() {
+    static std::vector<RefDataServer*> servers;
+    return servers;
+}
+int editorCallDepth = 0;
+}  // namespace
+
+RefDataServer::RefDataServer() { LiveServers().push_back(this); }
+
+RefDataServer::~RefDataServer() { std::erase(LiveServers(), this); }
+
+void RefDataServer::DropOpenBatches(const std::string& why) {
+    for (const auto& d : documentRecords) d->DropBatch(why);
+}
+
+EditorCall::EditorCall() { ++editorCallDepth; }
+
+EditorCall::~EditorCall() {
+    if (--editorCallDepth > 0) return;
+    for (RefDataServer* s : LiveServers()) s->DropOpenBatches("the editor's call returned before it was committed");
 }
 
 Variant RefDataServer::GetSetting(const std::string& name) {

@@ -75,6 +75,10 @@ public:
     std::weak_ptr<RefDocument> document;
     std::function<void(const std::vector<Ref<IObject>>&)> onCommitted;  // set by the data server
 
+    // A batch begun and never committed is dropped, journalled as "Batch.Dropped", when the next
+    // one begins or when the editor's call in which it began returns (EditorCall): its changes are
+    // not applied, and later changes outside any batch are applied at once instead of joining it.
+    void DropBatch(const std::string& why);
     bool batchOpen = false;
     std::vector<Ref<IObject>> batch;
     int commits = 0;
@@ -184,6 +188,10 @@ struct ClientChoices;
 
 class RefDataServer : public host::IKXDwgApp {
 public:
+    RefDataServer();
+    ~RefDataServer() override;
+    RefDataServer(const RefDataServer&) = delete;
+    RefDataServer& operator=(const RefDataServer&) = delete;
     Variant GetSetting(const std::string& name) override;
     void SetSetting(const std::string& name, const Variant& value) override;
     Ref<host::ObjectMap> ObjectMap() override;
@@ -207,6 +215,8 @@ public:
     std::vector<Ref<RefDocumentRecord>> documentRecords;
     std::vector<Ref<RefItemRecord>> itemRecords;
 
+    // Drops every batch begun and never committed (see EditorCall).
+    void DropOpenBatches(const std::string& why);
     Ref<RefDocumentRecord> FindDocumentRecord(const std::string& id) const;
     // By an index over itemRecords, extended as records are appended, so that a request naming
     // many labels stays linear.
@@ -216,6 +226,17 @@ public:
 private:
     mutable std::unordered_map<std::string, size_t> itemIndex_;  // server id -> first record's position
     mutable size_t itemsIndexed_ = 0;
+};
+
+// One call of the editor into the component: an event raised on a command or mouse control, a
+// change sent on the editor's behalf. When the outermost call returns, every data server drops
+// the batches begun during it and never committed (the component failed between Begin and Commit).
+class EditorCall {
+public:
+    EditorCall();
+    ~EditorCall();
+    EditorCall(const EditorCall&) = delete;
+    EditorCall& operator=(const EditorCall&) = delete;
 };
 
 }  // namespace ru380labels::reference

@@ -26,6 +26,7 @@ void FaultPlan::Disarm() {
     memberAt_ = 0;
     memberReached_ = false;
     memberFailure_.reset();
+    CountMembers(false);
 }
 
 void FaultPlan::FailMember() {

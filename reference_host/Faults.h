@@ -3,6 +3,7 @@
 // n-th call fail; a sweep runs a scenario failing call 1, 2, 3, ... until one run never reaches it.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,20 @@ public:
     void Disarm();
     // Counts a call of a member; raises when it is the planned one.
     void Point(const char* member) {
+        if (counting_) ++members_[member];
         if (++calls_ == failAt_) Fail(member, failure_);
         if (!member_.empty() && member_ == member && ++memberCalls_ == memberAt_) FailMember();
+    }
+
+    // While on, the calls of each member are counted too, so a test can see which members a
+    // procedure used and how often (turning it on or off starts the counts afresh).
+    void CountMembers(bool on) {
+        counting_ = on;
+        members_.clear();
+    }
+    uint64_t CallsOf(const std::string& member) const {
+        const auto it = members_.find(member);
+        return it == members_.end() ? 0 : it->second;
     }
 
     uint64_t Calls() const { return calls_; }
@@ -45,6 +58,8 @@ private:
     uint64_t memberAt_ = 0;
     bool memberReached_ = false;
     std::optional<Failure> memberFailure_;
+    bool counting_ = false;
+    std::map<std::string, uint64_t> members_;
 };
 
 // One plan for the process; every fault point counts on it.

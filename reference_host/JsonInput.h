@@ -119,10 +119,13 @@ public:
             [[fallthrough]];
         case nlohmann::json::value_t::number_integer: {
             const int64_t v = j_.get<int64_t>();
+            if (dataType == 7 && !InDateRange(static_cast<double>(v))) FailDateRange();
             if (dataType == 5 || v < INT32_MIN || v > INT32_MAX) return Variant(static_cast<double>(v));
             return Variant(static_cast<int32_t>(v));
         }
-        case nlohmann::json::value_t::number_float: return Variant(j_.get<double>());
+        case nlohmann::json::value_t::number_float:
+            if (dataType == 7 && !InDateRange(j_.get<double>())) FailDateRange();
+            return Variant(j_.get<double>());
         case nlohmann::json::value_t::string: {
             const std::string s = j_.get<std::string>();
             if (dataType == 7) {
@@ -134,6 +137,9 @@ public:
         }
         default: Fail("a value: a text, a number, true, false or null");
         }
+    }
+    [[noreturn]] void FailDateRange() const {
+        Fail("a date within the years 100 to 9999 (as a number, a day count from 1899-12-30 from -657434 to 2958465)");
     }
     Box AsBox() const {
         const auto items = Items();

@@ -66,6 +66,15 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
             {"field": {"id": "F", "dataType": 7, "value": "31/12/2026"}}]}]}]}]})",
          "field.value: expected a date"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 7, "value": 1e300}}]}]}]}]})",
+         "field.value: expected a date within the years 100 to 9999"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 7, "values": {"1": -1e300}}}]}]}]}]})",
+         "field.values.1: expected a date within the years 100 to 9999"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 7, "value": "2024-01-01T-1:-5:-9"}}]}]}]}]})",
+         "field.value: expected a date"},
         {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": []},
             {"name": "L", "textBoxes": []}]}]}]})",
          "labels[1].name: expected an object name used once"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,81 @@ TEST_F(ReferenceHostTest, ChangeWithoutBatchIsAppliedAtOnce) {
     Variant unused;
     tx->AddChange(field, unused);
     EXPECT_TRUE(field->stored.values["1"] == Variant(9.0));
+}
+
+// A batch begun and never committed (the sender failed in between) is dropped when the next one
+// begins or when the editor's call returns; a change after that, outside any batch, is applied.
+TEST_F(ReferenceHostTest, ABatchNeverCommittedIsDroppedAndSwallowsNothingLater) {
+    auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
+    Variant unused;
+    const auto dropped = [] {
+        std::vector<std::string> d;
+        for (const auto& e : TheJournal().OfKind("Batch.Dropped")) d.push_back(e["document"] + " " + e["changes"]);
+        return d;
+    };
+    field->edited.values["1"] = Variant(2.5);
+    tx->Begin();
+    tx->AddChange(field, unused);
+    tx->Begin();  // a new batch: the first is dropped unapplied
+    EXPECT_EQ(dropped(), (std::vector<std::string>{"PID-1 1"}));
+    tx->Commit();
+    EXPECT_TRUE(field->stored.values["1"] == Variant(1.5));
+
+    TheJournal().Clear();
+    {
+        EditorCall event;
+        {
+            EditorCall nested;  // a modal window's event inside it
+            tx->Begin();
+            tx->AddChange(field, unused);
+        }
+        EXPECT_TRUE(dropped().empty()) << "still inside the editor's call";
+    }
+    EXPECT_EQ(dropped(), (std::vector<std::string>{"PID-1 1"}));
+    field->edited.values["1"] = Variant(3.5);
+    tx->AddChange(field, unused);
+    EXPECT_TRUE(field->stored.values["1"] == Variant(3.5)) << "applied at once, not held in the dropped batch";
+    EXPECT_EQ(TheJournal().OfKind("Change.Applied").size(), 1u);
+}
+
+// A structured request is refused whole when a value cannot travel in XML 1.0: never cut at a NUL,
+// never written with a character reference XML 1.0 does not allow; nothing reaches the server.
+TEST_F(ReferenceHostTest, StructuredRequestRefusesValuesXmlCannotCarry) {
+    std::string seen;
+    host.server->dataServices->components["Probe"] = [&](const std::string&, const std::string& request) {
+        seen = request;
+        return std::string("<ok/>");
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string("A\0B", 3), "Parameter Value: The value holds control character 0, which XML cannot carry"},
+        {"bell\x07", "Parameter Value: The value holds control character 7, which XML cannot carry"},
+        {"\xFF", "Parameter Value: The value is no UTF-8 text (byte 0xFF at 0), which XML cannot carry"},
+        {"tab\tand \"quotes\" & <more>", nullptr},
+    };
+    for (const auto& [value, refusal] : cases) {
+        SCOPED_TRACE(value);
+        seen.clear();
+        auto call = host.server->dataServices->NewDataServiceCall();
+        call->Component("Probe");
+        call->Method("Probe::Echo");
+        call->BeginRequest();
+        call->OpenElement("Echo");
+        if (refusal) {
+            try {
+                call->AddParameter("Value", Variant(value));
+                ADD_FAILURE() << "accepted";
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.Description(), refusal);
+            }
+            continue;
+        }
+        call->AddParameter("Value", Variant(value));
+        call->CloseElement("Echo");
+        call->Execute(0);
+        pugi::xml_document back;
+        ASSERT_TRUE(back.load_string(seen.c_str())) << seen;
+        EXPECT_EQ(std::string(back.document_element().attribute("Value").value()), value) << seen;
+    }
 }
 
 TEST_F(ReferenceHostTest, ReadOnlyDocumentRefusesChanges) {

@@ -216,10 +216,11 @@ std::string ReferencePlatform::ComponentFolder() {
 bool ReferencePlatform::FindFiles(const std::string& pattern) {
     FaultPoint("Platform.FindFiles");
     // Paths may use backslashes as separators, as the settings do. Only files count: a folder
-    // name, with or without a trailing separator, finds none.
+    // name finds none, while a folder name followed by a separator lists the files in it.
     std::string p = pattern;
     for (char& c : p)
         if (c == '\\') c = '/';
+    if (!p.empty() && p.back() == '/') p += '*';
     glob_t g{};
     bool any = false;
     if (glob(p.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {

@@ -235,24 +235,9 @@ struct Civil {
 };
 
 Civil CivilOf(Date date) {
-    double days = std::floor(date.serial);
-    int64_t seconds = std::llround((date.serial - days) * 86400.0);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
-    // Days from 1970-01-01; the serial count starts at 1899-12-30.
-    int64_t z = static_cast<int64_t>(days) - 25569 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    return {y, m, d, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-            static_cast<int>(seconds % 60)};
+    int y, m, d, h, mi, s;
+    ru380labels::CivilOf(date, y, m, d, h, mi, s);
+    return {y, m, d, h, mi, s};
 }
 
 std::string Padded(int64_t n, size_t width) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cctype>
+#include <chrono>
 
 #include "base/Text.h"
 
@@ -13,30 +14,13 @@ namespace ru380labels {
 
 namespace {
 
-// Days from 1970-01-01 for a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
+[[noreturn]] void Mismatch();
 
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp + (mp < 10 ? 3 : -9);
-    y += m <= 2;
+// A number taken as a date: its day count must lie within the years the date type holds.
+Date DateFromSerial(double serial) {
+    if (!InDateRange(serial)) Raise(err::Overflow);
+    return Date{serial};
 }
-
-constexpr int64_t kSerialEpoch = -25569;  // 1899-12-30 in days from 1970-01-01
 
 [[noreturn]] void Mismatch() { Raise(err::TypeMismatch); }
 
@@ -123,11 +107,11 @@ Date CDate(const Variant& v) {
         Date d;
         if (TryParseDate(v.AsString(), d)) return d;
         double n;
-        if (TryParseDouble(v.AsString(), n)) return Date{n};
+        if (TryParseDouble(v.AsString(), n)) return DateFromSerial(n);
         Mismatch();
     }
     if (v.Type() == VarType::Boolean) Mismatch();
-    return Date{NumberOf(v)};
+    return DateFromSerial(NumberOf(v));
 }
 
 bool VarEqual(const Variant& a, const Variant& b) {
@@ -167,30 +151,47 @@ std::string FormatDouble(double d) {
     return out;
 }
 
+namespace {
+namespace chr = std::chrono;
+constexpr chr::sys_days kDateEpoch = chr::sys_days{chr::year{1899} / 12 / 30};  // day 0 of the serial count
+}  // namespace
+
 Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
-    const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kSerialEpoch;
-    const double frac = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-    return Date{static_cast<double>(days) + frac};
+    if (year < kMinDateYear || year > kMaxDateYear) Raise(err::Overflow);
+    const chr::year_month_day ymd{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                                  chr::day{static_cast<unsigned>(day)}};
+    if (!ymd.ok() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        Raise(err::InvalidProcedureCall);
+    const double days = (chr::sys_days{ymd} - kDateEpoch).count();
+    return Date{days + (hour * 3600.0 + minute * 60.0 + second) / 86400.0};
+}
+
+void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+    if (!InDateRange(d.serial)) Raise(err::Overflow);
+    const double whole = std::floor(d.serial);
+    int64_t secs = std::llround((d.serial - whole) * 86400.0);
+    auto days = chr::days{static_cast<int64_t>(whole)};
+    if (secs >= 86400) {
+        secs -= 86400;
+        days += chr::days{1};
+    }
+    const chr::year_month_day ymd{kDateEpoch + days};
+    year = static_cast<int>(ymd.year());
+    month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    hour = static_cast<int>(secs / 3600);
+    minute = static_cast<int>(secs / 60 % 60);
+    second = static_cast<int>(secs % 60);
 }
 
 std::string FormatDate(Date d) {
-    const double whole = std::floor(d.serial);
-    int64_t secs = std::llround((d.serial - whole) * 86400.0);
-    int64_t days = static_cast<int64_t>(whole);
-    if (secs >= 86400) {
-        secs -= 86400;
-        ++days;
-    }
-    int64_t y;
-    unsigned m, dd;
-    CivilFromDays(days + kSerialEpoch, y, m, dd);
-    char buf[96];
-    if (secs == 0)
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, dd);
+    int y, m, dd, h, mi, sec;
+    CivilOf(d, y, m, dd, h, mi, sec);
+    char buf[48];
+    if (h == 0 && mi == 0 && sec == 0)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, dd);
     else
-        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(y), m, dd,
-                      static_cast<long long>(secs / 3600), static_cast<long long>(secs / 60 % 60),
-                      static_cast<long long>(secs % 60));
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, dd, h, mi, sec);
     return buf;
 }
 
@@ -208,28 +209,36 @@ bool TryParseDouble(const std::string& text, double& out) {
     return true;
 }
 
+namespace {
+// Exactly `width` decimal digits at `pos`: no sign, no blank.
+bool Digits(const std::string& t, size_t pos, size_t width, int& value) {
+    if (pos + width > t.size()) return false;
+    value = 0;
+    for (size_t i = pos; i < pos + width; ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        value = value * 10 + (t[i] - '0');
+    }
+    return true;
+}
+}  // namespace
+
 bool TryParseDate(const std::string& text, Date& out) {
+    // yyyy-mm-dd, then optionally T or a blank and hh:mm with optional :ss, each part all digits.
     const std::string t = Trim(text);
-    int y, mo, d, h = 0, mi = 0, s = 0, n = 0;
-    if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3 || n != 10) return false;
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    if (!Digits(t, 0, 4, y) || t.size() < 10 || t[4] != '-' || !Digits(t, 5, 2, mo) || t[7] != '-' ||
+        !Digits(t, 8, 2, d))
+        return false;
     if (t.size() > 10) {
-        int n2 = 0;
-        const char sep = t[10];
-        if (sep != 'T' && sep != ' ') return false;
-        if (std::sscanf(t.c_str() + 11, "%2d:%2d%n", &h, &mi, &n2) != 2) return false;
-        size_t pos = 11 + static_cast<size_t>(n2);
-        if (pos < t.size() && t[pos] == ':') {
-            int n3 = 0;
-            if (std::sscanf(t.c_str() + pos + 1, "%2d%n", &s, &n3) != 1) return false;
-            pos += 1 + static_cast<size_t>(n3);
-        }
-        if (pos != t.size()) return false;
+        if ((t[10] != 'T' && t[10] != ' ') || !Digits(t, 11, 2, h) || t.size() < 16 || t[13] != ':' ||
+            !Digits(t, 14, 2, mi))
+            return false;
+        if (t.size() > 16 && (t[16] != ':' || !Digits(t, 17, 2, s) || t.size() != 19)) return false;
         if (h > 23 || mi > 59 || s > 59) return false;
     }
-    if (mo < 1 || mo > 12 || d < 1) return false;
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return false;
+    if (y < kMinDateYear) return false;
+    if (!chr::year_month_day{chr::year{y}, chr::month{static_cast<unsigned>(mo)}, chr::day{static_cast<unsigned>(d)}}.ok())
+        return false;
     out = MakeDate(y, mo, d, h, mi, s);
     return true;
 }

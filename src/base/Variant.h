@@ -8,7 +8,15 @@
 
 namespace ru380labels {
 
-// A date as a day count from 1899-12-30, the fraction being the time of day.
+// A date as a day count from 1899-12-30, the fraction being the time of day. The type holds the
+// years 100 to 9999: a date outside them is refused (6) wherever one is made or read.
+inline constexpr int kMinDateYear = 100, kMaxDateYear = 9999;
+inline constexpr double kMinDateSerial = -657434;  // 100-01-01
+inline constexpr double kMaxDateSerial = 2958465;  // 9999-12-31
+// Within the years the type holds, a time of day that rounds to the next day's midnight included out.
+inline bool InDateRange(double serial) {
+    return serial >= kMinDateSerial && serial < kMaxDateSerial + 86399.5 / 86400.0;
+}
 struct Date {
     double serial = 0;
     friend bool operator==(const Date&, const Date&) = default;
@@ -75,8 +83,13 @@ bool VarEqual(const Variant& a, const Variant& b);
 std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
 std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
 bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
-bool TryParseDate(const std::string& text, Date& out);      // ISO 8601 date, optional time
+// yyyy-mm-dd with an optional Thh:mm[:ss] (or a blank before the time), digits only, blanks around
+// allowed; false for anything else and for a date outside the years the type holds.
+bool TryParseDate(const std::string& text, Date& out);
+// Raises 6 for a year outside 100 to 9999, 5 for a day, month or time of day that does not exist.
 Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// The calendar date and time of day of a date (6 when out of range), seconds rounded.
+void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 // A readable, typed rendering for journals and transcripts.
 std::string Describe(const Variant& v);

@@ -121,8 +121,45 @@ TEST(VariantConversion, ToDoubleAndDate) {
     EXPECT_EQ(CDate(Variant("2023-07-04 10:30")), MakeDate(2023, 7, 4, 10, 30, 0));
     EXPECT_EQ(CDate(Variant(2.0)), (Date{2.0}));
     EXPECT_EQ(FormatDate(Date{2.0}), "1900-01-01");
-    for (const char* bad : {"2023-02-30", "2023-13-01", "04/07/2023", "2023-07-04T25:00", "tomorrow"})
+    for (const char* bad : {"2023-02-30", "2023-13-01", "04/07/2023", "2023-07-04T25:00", "tomorrow",
+                            "2024-01-01T-1:-5:-9", "2024- 1- 1", "2024-1-1", "+024-01-01", "2024-01-01T1:05",
+                            "2024-01-01T10:05:", "2024-01-01T10:05:1", "2024-01-01T 1:05", "0099-12-31"})
         EXPECT_EQ(Convert<Date>([&] { return CDate(Variant(bad)); }).number, err::TypeMismatch) << bad;
+    EXPECT_EQ(CDate(Variant(" 2024-01-01T10:05:09 ")), MakeDate(2024, 1, 1, 10, 5, 9));
+}
+
+// The date type holds the years 100 to 9999; a number or text outside them is refused wherever a
+// date is made or read, never turned into a year of many digits.
+TEST(VariantConversion, DatesOutsideTheTypesYearsOverflow) {
+    struct Case {
+        std::function<Date()> make;
+        const char* text;  // the date's text, nullptr when it overflows (6)
+    };
+    const Case cases[] = {
+        {[] { return CDate(Variant(1e300)); }, nullptr},
+        {[] { return CDate(Variant(-1e300)); }, nullptr},
+        {[] { return CDate(Variant("1e300")); }, nullptr},
+        {[] { return CDate(Variant(std::nan(""))); }, nullptr},
+        {[] { return CDate(Variant(-657435.0)); }, nullptr},
+        {[] { return CDate(Variant(2958466.0)); }, nullptr},
+        {[] { return CDate(Variant(-657434.0)); }, "0100-01-01"},
+        {[] { return CDate(Variant(2958465.5)); }, "9999-12-31T12:00:00"},
+        {[] { return MakeDate(10000, 1, 1); }, nullptr},
+        {[] { return MakeDate(99, 12, 31); }, nullptr},
+        {[] { return MakeDate(9999, 12, 31, 23, 59, 59); }, "9999-12-31T23:59:59"},
+        {[] { return Date{1e300}; }, nullptr},  // made by hand: refused when it is read
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const auto o = Convert<std::string>([&] { return FormatDate(c.make()); });
+        if (c.text) {
+            EXPECT_FALSE(o.raised) << i;
+            EXPECT_EQ(o.value, c.text) << i;
+        } else {
+            EXPECT_EQ(o.number, err::Overflow) << i;
+        }
+    }
+    EXPECT_EQ(Convert<Date>([] { return MakeDate(2023, 2, 30); }).number, err::InvalidProcedureCall);
 }
 
 TEST(VariantConversion, ClassicEquality) {

@@ -124,6 +124,18 @@ TEST_F(CommandHostingTest, CharacterSetRuleOnlyOnTheJapaneseLocale) {
     // A command form, whose controls have no font at all, loads on either locale.
     host.platform->lcid = 1041;
     EXPECT_NO_THROW(Bind("RU380Labels.MarkUp"));
+    // The Options form is a command form with fonts: binding it loads it with the rule applied.
+    for (const int32_t lcid : {1041, 2057}) {
+        host.platform->lcid = lcid;
+        const auto options = Bind("RU380Labels.Options");
+        size_t withFont = 0;
+        for (ui::Control* c : static_cast<ui::Form&>(options.command->Form()).Controls()) {
+            if (!c->HasFont()) continue;
+            ++withFont;
+            EXPECT_EQ(c->Font().Charset, lcid == 1041 ? 128 : 0) << c->Name() << " on " << lcid;
+        }
+        EXPECT_EQ(withFont, 11u);  // the tab strip, the frame, the seven boxes and the two buttons
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "reference_host/Journal.h"
 #include "reference_host/ReferencePlatform.h"
 #include "reference_host/testing/HostTest.h"
@@ -13,6 +15,40 @@ class FrmDecideTest : public reference::HostTest {
 protected:
     reference::ReferencePlatform* platform = host.platform.get();
 };
+
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+std::string Placed(float left, float top, float width, float height) {
+    return Num(left) + ", " + Num(top) + "; " + Num(width) + " x " + Num(height);
+}
+std::string Placed(const ui::Control& c) { return Placed(c.Left(), c.Top(), c.Width(), c.Height()); }
+
+// The window as designed: left, top; width x height in twips, colours as 0xBBGGRR.
+TEST_F(FrmDecideTest, DesignValues) {
+    frmDecide d;
+    d.Load();
+    const std::pair<std::string, std::string> rows[] = {
+        {std::to_string(d.BackColor()), std::to_string(0xC0FFFF)},
+        {"border " + std::to_string(static_cast<int>(d.BorderStyle())), "border 1"},
+        {"control box " + std::to_string(d.ControlBox()), "control box 0"},
+        {"min " + std::to_string(d.MinButton()) + ", max " + std::to_string(d.MaxButton()), "min 0, max 0"},
+        {Placed(d.Left(), d.Top(), d.Width(), d.Height()), "15, 15; 1815 x 945"},
+        {"start-up " + std::to_string(static_cast<int>(d.StartUpPosition())), "start-up 1"},
+        {d.Label1.Caption(), "You mistyped the value. Please re-enter:"},
+        {Placed(d.Label1), "120, 120; 1695 x 495"},
+        {d.Label1.Font().Name + " " + Num(d.Label1.Font().Size), "Arial 8.25"},
+        {"back style " + std::to_string(d.Label1.BackStyle()), "back style 0"},
+        {d.cmdOK.Caption(), "OK"},
+        {Placed(d.cmdOK), "600, 600; 615 x 255"},
+        {"default " + std::to_string(d.cmdOK.Default()), "default 1"},
+        {std::to_string(d.cmdOK.BackColor()) + " style " + std::to_string(d.cmdOK.Style()),
+         std::to_string(0xC0FFFF) + " style 1"},
+    };
+    for (const auto& [actual, designed] : rows) EXPECT_EQ(actual, designed);
+}
 
 TEST_F(FrmDecideTest, NeverShownReadsNotCancelled) {
     frmDecide d;

@@ -44,8 +44,17 @@ TEST_F(RefreshLabelsTest, RewritesTheLabelsOfTheActiveSheetOnlyWithOneObjectOfEa
     host.AddWindow(world.document, 0);
     options.DisplayUndefinedValue = host::kVariantTrue;
 
+    TheFaults().CountMembers(true);
     Refresh();
 
+    // Each binding of the one field object and the one units-field object is undone after its refresh.
+    for (const char* object : {"SmartTextField", "SmartTextUnitsField"}) {
+        const std::string o = object;
+        EXPECT_EQ(TheFaults().CallsOf(o + ".Attach"), 2u) << o;
+        EXPECT_EQ(TheFaults().CallsOf(o + ".Refresh"), 2u) << o;
+        EXPECT_EQ(TheFaults().CallsOf(o + ".Detach"), 2u) << o;
+    }
+    TheFaults().CountMembers(false);
     EXPECT_EQ(p1->text, "16.0");
     EXPECT_EQ(u1->text, "bar");
     EXPECT_EQ(p2->text, "12.2");  // "0.0", half to even on 12.25

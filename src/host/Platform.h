@@ -87,6 +87,8 @@ public:
     // The folder of the library or program file holding the component, without a trailing separator.
     virtual std::string ComponentFolder() = 0;
     // True when a search for files matching the pattern (a path, wildcards allowed) finds any.
+    // A folder name followed by a separator lists the files in that folder; without one it names
+    // the folder itself, which is no file and finds none.
     virtual bool FindFiles(const std::string& pattern) = 0;
 };
 

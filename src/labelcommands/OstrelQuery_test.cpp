@@ -34,13 +34,21 @@ protected:
     Ref<host::DataServices> services;
 };
 
+// The selector remembers its last use, so each call must set both the preselection and single
+// selection itself: another tool left it on multi-select with case 12 preselected.
 TEST_F(OstrelQueryTest, SelectACasePreselectsOnlyACaseNumber) {
+    {
+        auto other = host::CreateObject<host::CaseSelector>(host::kCaseSelectorClass);
+        other->MultiSelect(true);
+        other->InitialCaseId(12);
+        other->UseInitialCase(true);
+    }
     struct Case {
         const char* current;
         const char* preselected;  // the selector's initial case, "" for none
     };
     for (const auto& c :
-         std::vector<Case>{{"", ""}, {"   ", ""}, {"winter", ""}, {"99999999999", ""}, {"7", "7"}, {" 12 ", "12"}}) {
+         std::vector<Case>{{"", ""}, {"7", "7"}, {"   ", ""}, {"winter", ""}, {"99999999999", ""}, {" 12 ", "12"}}) {
         TheJournal().Clear();
         User("choose", "Design");
         User("press", "OK");
@@ -68,6 +76,25 @@ TEST_F(OstrelQueryTest, SelectACaseAnswersNothingWhenNoCaseIsChosen) {
     EXPECT_EQ(SelectACase(services, "", 0), "");
     EXPECT_TRUE(Reports().empty());
     EXPECT_FALSE(host.platform->ScriptFailed());
+}
+
+// What Show answers is not consulted: a case the selector reports as chosen is the result.
+TEST_F(OstrelQueryTest, SelectACaseTakesTheChoiceWhateverShowAnswers) {
+    class Unconfirming : public reference::RefCaseSelector {
+    public:
+        using RefCaseSelector::RefCaseSelector;
+        bool Show(const Ref<host::DataServices>& s, int64_t owner) override {
+            RefCaseSelector::Show(s, owner);
+            return false;
+        }
+    };
+    host.platform->RegisterClass(host::kCaseSelectorClass, [this] {
+        return Ref<IObject>(MakeRef<Unconfirming>(host.server.shared(), std::make_shared<reference::CaseSelectorSettings>()));
+    });
+    User("choose", "12");
+    User("press", "OK");
+    EXPECT_EQ(SelectACase(services, "", 0), "12");
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(OstrelQueryTest, SelectACaseReportsUnderItsOwnSource) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "commands/CommandClasses.h"
@@ -131,6 +132,48 @@ std::vector<std::pair<std::string, std::string>> AllWritten(const std::map<std::
     return w;
 }
 
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+std::string Placed(const ui::Control& c) {
+    return Num(c.Left()) + ", " + Num(c.Top()) + "; " + Num(c.Width()) + " x " + Num(c.Height());
+}
+
+// The dialog as designed: left, top; width x height in twips.
+TEST_F(OptionsTest, DesignValues) {
+    Start(false);
+    auto& f = *dialog;
+    const auto box = [](ui::CheckBox& b) { return b.Caption() + " at " + Placed(b) + (b.Visible() ? "" : ", hidden"); };
+    const auto button = [](ui::CommandButton& b) {
+        return b.Caption() + " at " + Placed(b) + (b.Default() ? ", default" : "") + (b.Cancel() ? ", cancel" : "");
+    };
+    const std::pair<std::string, std::string> rows[] = {
+        {f.Caption(), "Label Display Options"},
+        {"border " + std::to_string(static_cast<int>(f.BorderStyle())), "border 3"},
+        {"min " + std::to_string(f.MinButton()) + ", max " + std::to_string(f.MaxButton()) + ", task bar " +
+             std::to_string(f.ShowInTaskbar()),
+         "min 0, max 0, task bar 0"},
+        {Num(f.Width()) + " x " + Num(f.Height()), "5760 x 2640"},
+        {Placed(f.TabStrip1), "120, 120; 5535 x 1815"},
+        {f.TabStrip1.Tabs(1).Caption + " " + f.TabStrip1.Tabs(2).Caption + " of " + std::to_string(f.TabStrip1.TabCount()) +
+             ", selected " + std::to_string(f.TabStrip1.SelectedItem().Index),
+         "&View &Print of 2, selected 1"},
+        {Placed(f.Frame1), "240, 480; 5295 x 1335"},
+        {box(f.chkSecure), "&Secure Values at 360, 600; 1575 x 375"},
+        {box(f.chkUndefined), "&Undefined Values at 360, 960; 1575 x 375"},
+        {box(f.chkLockedFlag), "&Locked Flag at 2280, 600; 1455 x 375"},
+        {box(f.chkSecureFlag), "Secure &Flag at 2280, 960; 1455 x 375"},
+        {box(f.chkHoldFlag), "&Hold Flag at 2280, 1320; 1455 x 375"},
+        {box(f.chkCalculatedFlag), "&Derived Flag at 3840, 600; 1575 x 375"},
+        {box(f.chkCaseVariantFlag), "Case &Variant Flag at 3840, 960; 1575 x 375, hidden"},
+        {button(f.cmdOK), "OK at 3360, 2160; 975 x 375, default"},
+        {button(f.cmdCancel), "Cancel at 4440, 2160; 975 x 375, cancel"},
+    };
+    for (const auto& [actual, designed] : rows) EXPECT_EQ(actual, designed);
+}
+
 TEST_F(OptionsTest, EachTabKeepsItsOwnValuesAcrossSwitches) {
     AddDrawing("A");
     Store({{"Label_DisplayCaseDifferentFlag", true}, {"Label_DisplayHeldFlag_Print", true}});
@@ -203,6 +246,69 @@ TEST_F(OptionsTest, SecureValuesBoxFollowsThePrivilege) {
         EXPECT_TRUE(Setting("Label_DisplaySecureValues") == Variant(privileged));
         EXPECT_TRUE(Setting("Label_DisplaySecureValues_Print") == Variant(false));
         EXPECT_TRUE(control->done);
+    }
+}
+
+// Each box alone: the one view setting it stands for is written true, and the refresh passes the
+// one display option filled from that setting, as a field with every flag shows. The hourglass is
+// up from before the first write until after the last repaint, and comes down before Interactive.
+TEST_F(OptionsTest, EachBoxStandsForItsOwnSettingAndDisplayOption) {
+    const auto d = AddDrawing("A");
+    Ref<reference::RefTextBox> flagged;
+    {
+        reference::JournalMute mute;
+        reference::FieldState all;
+        all.id = "ALL";
+        all.values["1"] = Variant("125000");
+        all.secure = all.locked = all.derived = all.caseDifferent = all.hold = true;
+        flagged = host.AddFieldTextBox(Ref<reference::RefSymbol>(CastRef<reference::RefSymbol>(d.held->Symbol())), all,
+                                       {0, 18, 20, 5});
+    }
+    struct Case {
+        const char* box;
+        const char* setting;
+        const char* flagged;    // what the fully flagged secure field shows afterwards
+        const char* undefined;  // what the field without a value shows
+    };
+    const Case cases[] = {
+        {"chkSecure", "Label_DisplaySecureValues", "125000", ""},
+        {"chkUndefined", "Label_DisplayUndefinedValue", "***", "<undefined>"},
+        {"chkHoldFlag", "Label_DisplayHeldFlag", "*** [H]", ""},
+        {"chkLockedFlag", "Label_DisplayLockedFlag", "*** [L]", ""},
+        {"chkSecureFlag", "Label_DisplaySecureFlag", "*** [S]", ""},
+        {"chkCalculatedFlag", "Label_DisplayDerivedFlag", "*** [D]", ""},
+        // The hidden box cannot be ticked: its stored value is kept while another box changes.
+        {"chkCaseVariantFlag", "Label_DisplayCaseDifferentFlag", "*** [C]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        TheJournal().Clear();
+        std::map<std::string, bool> stored;
+        for (const char* suffix : {"", "_Print"})
+            for (const auto& name : kLabelDisplayViewSettings) stored[name + suffix] = false;
+        if (std::string(c.box) == "chkCaseVariantFlag") {
+            stored[c.setting] = stored["Label_DisplayUndefinedValue"] = true;
+            User("clear", "chkUndefined");
+        } else {
+            User("tick", c.box);
+        }
+        Store(stored);
+        Start();
+        User("press", "cmdOK");
+        Open();
+        EXPECT_EQ(Written(), AllWritten({{c.setting, true}}));
+        EXPECT_EQ(flagged->text, c.flagged);
+        EXPECT_EQ(d.undefined->text, c.undefined);
+        auto kinds = KindsAmong({"MousePointer", "SetSetting", "Repaint", "Interactive", "Done"});
+        kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"MousePointer", "SetSetting", "Repaint", "MousePointer",
+                                                   "Interactive", "Done"}));
+        const auto pointers = TheJournal().OfKind("MousePointer");
+        ASSERT_EQ(pointers.size(), 2u);
+        EXPECT_EQ(pointers[0]["value"], "11");
+        EXPECT_EQ(pointers[1]["value"], "0");
+        EXPECT_TRUE(Reports().empty());
+        ExpectEnded();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "messaging/DwgMgmtDataServices.h"
 
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -65,7 +66,42 @@ Ref<host::DataServiceCall> NewStructuredCall(const Ref<host::DataServices>& oDat
     return call;
 }
 
+void RequireXmlText(const std::string& sValue) {
+    const auto refuse = [](const std::string& why) {
+        Raise(err::InvalidProcedureCall, "DwgMgmtDataServices", "The value " + why + ", which XML cannot carry");
+    };
+    const auto* b = reinterpret_cast<const unsigned char*>(sValue.data());
+    const size_t n = sValue.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                refuse("holds control character " + std::to_string(static_cast<int>(c)));
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence: its length from the lead byte, no overlong form, no surrogate, at most U+10FFFF.
+        const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        uint32_t cp = len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+        bool valid = len != 0 && i + len <= n;
+        for (size_t k = 1; valid && k < len; ++k) {
+            valid = (b[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (b[i + k] & 0x3Fu);
+        }
+        if (valid) valid = !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) &&
+                           !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!valid) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(c));
+            refuse("is no UTF-8 text (byte 0x" + std::string(hex) + " at " + std::to_string(i) + ")");
+        }
+        if (cp == 0xFFFE || cp == 0xFFFF) refuse(cp == 0xFFFE ? "holds U+FFFE" : "holds U+FFFF");
+        i += len;
+    }
+}
+
 std::string XmlAttributeText(const std::string& sValue) {
+    RequireXmlText(sValue);
     std::string out;
     out.reserve(sValue.size());
     for (const char c : sValue) {
@@ -79,21 +115,57 @@ std::string XmlAttributeText(const std::string& sValue) {
             case '\t': out += "&#9;"; break;
             case '\n': out += "&#10;"; break;
             case '\r': out += "&#13;"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20)
-                    Raise(err::InvalidProcedureCall, "DwgMgmtDataServices",
-                          "The value holds control character " + std::to_string(static_cast<int>(c)) +
-                              ", which XML cannot carry");
-                out += c;
+            default: out += c;
         }
     }
     return out;
 }
 
+namespace {
+bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+// CDATA is only another way of writing text: each run of text and CDATA becomes one text node.
+void MergeTexts(pugi::xml_node parent) {
+    for (pugi::xml_node n = parent.first_child(); n;) {
+        if (!IsText(n)) {
+            MergeTexts(n);
+            n = n.next_sibling();
+            continue;
+        }
+        pugi::xml_node end = n;
+        std::string text;
+        bool plain = true;
+        for (; end && IsText(end); end = end.next_sibling()) {
+            text += end.value();
+            plain = plain && end.type() == pugi::node_pcdata;
+        }
+        if (!plain || n.next_sibling() != end) {
+            auto merged = parent.insert_child_before(pugi::node_pcdata, n);
+            merged.set_value(text.c_str(), text.size());
+            while (n != end) {
+                const auto next = n.next_sibling();
+                parent.remove_child(n);
+                n = next;
+            }
+        }
+        n = end;
+    }
+}
+
+void RequireXmlTexts(const pugi::xml_node& node) {
+    for (const auto& a : node.attributes()) RequireXmlText(a.value());
+    for (const auto& c : node.children()) {
+        if (IsText(c)) RequireXmlText(c.value());
+        RequireXmlTexts(c);
+    }
+}
+}  // namespace
+
 void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool keepMarkup) {
     constexpr const char* kSource = "DwgMgmtDataServices";
-    unsigned flags = pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype;
-    if (keepMarkup) flags |= pugi::parse_comments | pugi::parse_pi | pugi::parse_cdata;
+    unsigned flags =
+        pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype | pugi::parse_cdata;
+    if (keepMarkup) flags |= pugi::parse_comments | pugi::parse_pi;
     const auto result = doc.load_buffer(sReply.data(), sReply.size(), flags, pugi::encoding_utf8);
     if (!result)
         Raise(err::InvalidProcedureCall, kSource,
@@ -106,9 +178,11 @@ void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool k
         if (n.type() == pugi::node_element) ++elements;
     }
     if (elements != 1) Raise(err::InvalidProcedureCall, kSource, "The server's reply must be one element");
+    MergeTexts(doc);
 }
 
 std::string SerialiseRequest(const pugi::xml_document& doc) {
+    RequireXmlTexts(doc);
     std::ostringstream os;
     doc.save(os, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return os.str();

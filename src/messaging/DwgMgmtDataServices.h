@@ -50,19 +50,26 @@ Ref<host::DataServiceCall> NewStructuredCall(const Ref<host::DataServices>& oDat
                                              const std::string& sElement,
                                              const std::vector<ServiceParameter>& parameters);
 
+// Raises, saying why, for a value that cannot travel in an XML 1.0 request: bytes that are no
+// UTF-8 (an outgoing value is never altered, so it is refused rather than replaced), or a
+// character XML 1.0 cannot carry even as a character reference (a control character other than
+// tab and line breaks, U+FFFE, U+FFFF).
+void RequireXmlText(const std::string& sValue);
+
 // A value written as the text of an XML attribute: the characters that would end or break the
-// value are escaped, so a request written as text stays well-formed. Raises for a control
-// character other than tab and line breaks, which XML cannot carry at all.
+// value are escaped, so a request written as text stays well-formed. Raises as RequireXmlText.
 std::string XmlAttributeText(const std::string& sValue);
 
-// Reads a server's reply into the document. Escapes and character references are read; a document
-// type declaration is refused, so no entity can be declared or expanded. Raises, with the place
+// Reads a server's reply into the document. Escapes and character references are read, and a
+// CDATA section is text like any other (an element's text and CDATA read as one text node); a
+// document type declaration is refused, so no entity can be declared or expanded. Raises, with the place
 // of the fault, for a reply that is no well-formed XML or has no single document element.
 // `keepMarkup` keeps comments and processing instructions as nodes, for a reader to whom they
 // are children it must refuse.
 void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool keepMarkup = false);
 
 // A request document as text: no XML declaration, no indentation, values escaped by the DOM.
+// Raises as RequireXmlText for a value or text the request cannot carry.
 std::string SerialiseRequest(const pugi::xml_document& doc);
 
 }  // namespace ru380labels

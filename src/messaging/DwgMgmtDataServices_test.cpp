@@ -172,14 +172,57 @@ TEST(XmlAttributeText, EveryValueReadsBackUnchanged) {
     }
 }
 
-TEST(XmlAttributeText, RefusesCharactersXmlCannotCarry) {
-    try {
-        XmlAttributeText(std::string("bell\x07"));
-        FAIL() << "no failure";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.Number(), err::InvalidProcedureCall);
-        EXPECT_NE(f.Description().find("control character 7"), std::string::npos) << f.Description();
+// Both ways of writing a request text refuse what XML 1.0 cannot carry, alike and before anything
+// is sent; whatever else a value holds passes unchanged.
+TEST(RequestText, BothWaysRefuseWhatXmlCannotCarryAlike) {
+    struct Case {
+        std::string value;
+        const char* refusal;  // nullptr: carried
+    };
+    const Case cases[] = {
+        {std::string("bell\x07"), "The value holds control character 7, which XML cannot carry"},
+        {std::string("nul\0after", 9), "The value holds control character 0, which XML cannot carry"},
+        {"\x1F", "The value holds control character 31, which XML cannot carry"},
+        {"bad\xFF", "The value is no UTF-8 text (byte 0xFF at 3), which XML cannot carry"},
+        {"cut \xC3", "The value is no UTF-8 text (byte 0xC3 at 4), which XML cannot carry"},
+        {"\xC0\x80", "The value is no UTF-8 text (byte 0xC0 at 0), which XML cannot carry"},
+        {"\xED\xA0\x80", "The value is no UTF-8 text (byte 0xED at 0), which XML cannot carry"},
+        {"\xF4\x90\x80\x80", "The value is no UTF-8 text (byte 0xF4 at 0), which XML cannot carry"},
+        {"\xEF\xBF\xBE", "The value holds U+FFFE, which XML cannot carry"},
+        {"\xEF\xBF\xBF", "The value holds U+FFFF, which XML cannot carry"},
+        {"tab\tline\nreturn\r", nullptr},
+        {"Pumpe Größe №5 — 水 \xF0\x9F\x98\x80 \xEF\xBF\xBD", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : c.value);
+        std::string asText, asDocument;
+        try {
+            XmlAttributeText(c.value);
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), err::InvalidProcedureCall);
+            asText = f.Description();
+        }
+        pugi::xml_document request;
+        request.append_child("HideLabels").append_attribute("DocumentId").set_value(c.value.data(), c.value.size());
+        std::string sent;
+        try {
+            sent = SerialiseRequest(request);
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), err::InvalidProcedureCall);
+            asDocument = f.Description();
+        }
+        EXPECT_EQ(asText, c.refusal ? c.refusal : "");
+        EXPECT_EQ(asDocument, asText);
+        if (!c.refusal) {
+            pugi::xml_document back;
+            LoadServiceReply(back, sent);
+            EXPECT_EQ(std::string(back.document_element().attribute("DocumentId").value()), c.value);
+        }
     }
+    // Text inside an element is held to the same rule.
+    pugi::xml_document request;
+    request.append_child("ShowLabels").text().set("bell\x07");
+    EXPECT_THROW(SerialiseRequest(request), Failure);
 }
 
 // A request built as a DOM reads back unchanged, whatever its values hold.
@@ -224,6 +267,17 @@ TEST(LoadServiceReply, RefusesWhatIsNoSingleWellFormedElement) {
     LoadServiceReply(doc, "<Options><Option>A &amp; B</Option><Option>&#169;</Option></Options>");
     EXPECT_STREQ(doc.document_element().first_child().text().get(), "A & B");
     EXPECT_STREQ(doc.document_element().last_child().text().get(), "\u00a9");
+    // CDATA is text: alone, or run together with the text around it into one text node.
+    for (const bool keepMarkup : {false, true}) {
+        LoadServiceReply(doc, "<Options><Option><![CDATA[A & B]]></Option><Option>x<![CDATA[<y>]]>z</Option></Options>",
+                         keepMarkup);
+        const auto first = doc.document_element().first_child();
+        EXPECT_STREQ(first.text().get(), "A & B");
+        EXPECT_EQ(first.first_child().type(), pugi::node_pcdata);
+        const auto second = first.next_sibling();
+        EXPECT_STREQ(second.text().get(), "x<y>z");
+        EXPECT_EQ(second.first_child(), second.last_child());
+    }
 }
 
 // A structured request reaches the server with its parameters in order and intact, whatever they hold.

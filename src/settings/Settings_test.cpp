@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <variant>
 
 #include "commands/ErrorReporting.h"
 #include "reference_host/Faults.h"
@@ -111,6 +113,68 @@ TEST_F(SettingsTest, EveryGetterGivesItsDefaultFromAnEmptyRegistry) {
     EXPECT_TRUE(Reports().empty());
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(registry->OpenKeys(), 0u);
+}
+
+// Each getter reads its own key and value name. The ones whose reading can fail (a word that is
+// no truth value, a timeout that is no number) report under their own procedure name; the others
+// cannot fail past the accessor, whose trap already reports under its own name.
+TEST_F(SettingsTest, EachGetterReadsItsOwnValueAndReportsUnderItsName) {
+    const std::string pk = Settings::ProductKeyPath();
+    const std::string GP = Settings::kGappingKey;
+    struct Case {
+        std::string path;
+        const char* name;
+        std::variant<uint32_t, const char*> stored;
+        std::function<std::string()> get;
+        const char* expected;
+        const char* unreadable;  // a stored text the getter fails on, nullptr if none
+        const char* procedure;
+    };
+    const auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+    const Case cases[] = {
+        {DM, "DocumentTypesCount", 4u, [&] { return std::to_string(s.DocumentTypesCount()); }, "4", nullptr, ""},
+        {DM, "DocumentTypeID2", " P2 ", [&] { return s.DocumentTypeID(2); }, "P2", nullptr, ""},
+        {DM, "DocumentTypeDescription2", "Piping", [&] { return s.DocumentTypeDescription(2); }, "Piping", nullptr, ""},
+        {DM, "DocumentTypeExtension2", "pid", [&] { return s.DocumentTypeExtension(2); }, "pid", nullptr, ""},
+        {DM, "AllowAllDocumentTypes", "False", [&] { return b(s.AllowAllDocumentTypes()); }, "false", nullptr, ""},
+        {DM, "AllowAllDocumentStatii", "False", [&] { return b(s.AllowAllDocumentStatii()); }, "false", nullptr, ""},
+        {SP, "RefreshRate", 30u, [&] { return std::to_string(s.RefreshRate()); }, "30", nullptr, ""},
+        {SP, "Visible", "False", [&] { return b(s.StockpileVisible()); }, "false", "yes", "Get StockpileVisible"},
+        {SP, "Height", 99u, [&] { return std::to_string(s.StockpileHeight()); }, "99", nullptr, ""},
+        {SL, "Width", 98u, [&] { return std::to_string(s.SymbolLibraryWidth()); }, "98", nullptr, ""},
+        {SL, "Separator Top", 7u, [&] { return std::to_string(s.SymbolLibrarySeparatorTop()); }, "7", nullptr, ""},
+        {SL, "visible", "False", [&] { return b(s.SymbolLibraryVisible()); }, "false", "yes", "Get SymbolLibraryVisible"},
+        {SL, "Default Library", "Valves", [&] { return s.SymbolLibraryDefaultLibrary(); }, "Valves", nullptr, ""},
+        {GP, "Visible", "False", [&] { return b(s.GapBarVisible()); }, "false", "yes", "Get GapBarVisible"},
+        {TR, "Timeout", "20000", [&] { return std::to_string(s.TransactionTimeOut()); }, "20000", "soon",
+         "Get TransactionTimeOut"},
+        {MF, "LastTab", 2u, [&] { return std::to_string(s.ModifyFieldFormLastTab()); }, "2", nullptr, ""},
+        {MF, "Expanded", "True", [&] { return b(s.ModifyFieldFormExpanded()); }, "true", "yes",
+         "Get ModifyFieldFormExpanded"},
+        {pk, "User", "jdoe", [&] { return s.LastLoginUserName(); }, "jdoe", nullptr, ""},
+        {pk, "BrokerHost", "broker1", [&] { return s.DefaultBrokerHost(); }, "broker1", nullptr, ""},
+        {pk, "BrokerPort", "8080", [&] { return std::to_string(s.DefaultBrokerPort()); }, "8080", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry = reference::MakeMemoryRegistry();
+        host::InstallRegistry(registry);
+        if (const auto* n = std::get_if<uint32_t>(&c.stored)) {
+            PutLong(c.path, c.name, *n);
+        } else {
+            PutText(c.path, c.name, std::get<const char*>(c.stored));
+        }
+        TheJournal().Clear();
+        EXPECT_EQ(c.get(), c.expected);
+        EXPECT_TRUE(Reports().empty());
+        if (!c.unreadable) continue;
+        PutText(c.path, c.name, c.unreadable);
+        c.get();
+        const auto reports = Reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0]["procedure"], c.procedure);
+        EXPECT_EQ(reports[0]["source"], "projOpenDocument.Settings");
+    }
 }
 
 TEST_F(SettingsTest, EveryLetWritesItsValueNameAndKind) {
@@ -285,14 +349,21 @@ TEST_F(SettingsTest, TransactionTimeOutConvertsItsText) {
 }
 
 TEST_F(SettingsTest, SymbolsPathFallsBackWhenTheStoredPatternFindsNoFiles) {
-    reference::TempFolder dir;
+    reference::TempFolder dir, empty;
     std::ofstream(dir.File("pump.sym")) << "x";
+    std::filesystem::create_directory(dir.File("sub"));
     struct Case {
         std::string stored;
         std::string expected;
     } cases[] = {
         {dir.Path() + "\\*.sym", dir.Path() + "\\*.sym"},
         {dir.Path() + "\\*.none", "/opt/ru380\\Symbols"},
+        // A folder followed by a separator lists its files; the folder name alone finds none.
+        {dir.Path() + "\\", dir.Path() + "\\"},
+        {dir.Path() + "/", dir.Path() + "/"},
+        {dir.Path(), "/opt/ru380\\Symbols"},
+        {empty.Path() + "\\", "/opt/ru380\\Symbols"},
+        {dir.File("sub") + "\\", "/opt/ru380\\Symbols"},  // holds only a folder
         {"/no/such/folder\\", "/opt/ru380\\Symbols"},
         {"   ", "/opt/ru380\\Symbols"},
     };

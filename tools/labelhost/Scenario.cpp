@@ -464,6 +464,7 @@ void ScenarioRunner::ChangeFieldStep(const JsonNode& step) {
     auto record = symbol ? host_.server->objectMap->Find(symbol.Identity()) : Ref<IObject>();
     if (!record) step["changeField"].Fail("a text box of a label that has a record");
     Heading("change " + textBox->name + " and transmit it");
+    reference::EditorCall call;
     if (units) {
         auto field = host::CreateObject<host::SmartTextUnitsField>(host::kSmartTextUnitsFieldClass);
         if (!field->Attach(textBox)) step["changeField"].Fail("a units field the library can attach to");
