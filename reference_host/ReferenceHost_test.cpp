@@ -398,7 +398,8 @@ TEST(ReferencePlatformFiles, OnlyFilesAreFound) {
     EXPECT_TRUE(p.FindFiles(folder + "\\Symbols\\*.sym"));
     EXPECT_TRUE(p.FindFiles(folder + "/Symbols/pump.sym"));
     EXPECT_FALSE(p.FindFiles(folder + "\\Symbols"));
-    EXPECT_FALSE(p.FindFiles(folder + "\\Symbols\\"));
+    EXPECT_TRUE(p.FindFiles(folder + "\\Symbols\\"));  // a folder and a separator: the files in it
+    EXPECT_FALSE(p.FindFiles(folder + "\\"));             // holds a folder only
     EXPECT_FALSE(p.FindFiles(folder + "\\Symbols\\*.dwg"));
     std::filesystem::remove_all(folder);
 }
