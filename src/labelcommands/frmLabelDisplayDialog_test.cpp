@@ -155,7 +155,7 @@ TEST_F(OptionsTest, DesignValues) {
         {"min " + std::to_string(f.MinButton()) + ", max " + std::to_string(f.MaxButton()) + ", task bar " +
              std::to_string(f.ShowInTaskbar()),
          "min 0, max 0, task bar 0"},
-        {Num(f.Width()) + " x " + Num(f.Height()), "5760 x 2640"},
+        {Num(f.ScaleWidth()) + " x " + Num(f.ScaleHeight()), "5760 x 2640"},  // the client area the controls fill
         {Placed(f.TabStrip1), "120, 120; 5535 x 1815"},
         {f.TabStrip1.Tabs(1).Caption + " " + f.TabStrip1.Tabs(2).Caption + " of " + std::to_string(f.TabStrip1.TabCount()) +
              ", selected " + std::to_string(f.TabStrip1.SelectedItem().Index),
