@@ -184,6 +184,11 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
             continue;
         }
         TheJournal().Add("UserAction", {{"window", name}, {"action", step.action}, {"control", step.control}, {"value", step.value}});
+        if (step.action == "print") {
+            // The user looks at the window: it is printed control by control and stays as it is.
+            JournalWindow(window);
+            continue;
+        }
         try {
             window.UserAction(step.action, step.control, step.value);
         } catch (const Failure& f) {
@@ -206,6 +211,15 @@ void ReferencePlatform::WindowUnloaded(host::IModalWindow& window, int unloadMod
 
 void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointer) {
     TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", std::to_string(pointer)}});
+}
+
+void JournalWindow(const host::IModalWindow& window) {
+    const auto picture = window.Picture();
+    if (picture.empty()) {
+        TheJournal().Add("Window", {{"window", window.WindowName()}, {"caption", window.Caption()}});
+        return;
+    }
+    for (size_t i = 0; i < picture.size(); ++i) TheJournal().Add(i == 0 ? "Window" : "Control", picture[i]);
 }
 
 std::string ReferencePlatform::ComponentFolder() {

@@ -88,6 +88,9 @@ private:
     bool TakeStep(const std::string& windowName, UserStep& step);
 };
 
+// Journals a window as its Picture shows it: one "Window" entry, then one "Control" entry each.
+void JournalWindow(const host::IModalWindow& window);
+
 // The error service of the reference host: records every report and trace in the journal.
 class ReferenceErrorService : public host::ErrorService {
 public:

@@ -3,6 +3,8 @@
 // window order, pending events, message boxes and the modal loop.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Ref.h"
 
@@ -25,6 +27,10 @@ public:
     // index), "tab" (page caption or index), "press", "key" (Enter, Escape), "close" (title bar).
     // Raises a failure naming the control when the window cannot take the action.
     virtual void UserAction(const std::string& action, const std::string& control, const std::string& value) = 0;
+    // What the window shows, for printing it: its own properties first, then one entry per control,
+    // each a list of (property, value) pairs. Empty for a window that cannot describe itself.
+    using Properties = std::vector<std::pair<std::string, std::string>>;
+    virtual std::vector<Properties> Picture() const { return {}; }
 };
 
 // Message-box button sets and answers, with the platform's values.

@@ -266,6 +266,13 @@ Control* Form::FindControl(const std::string& name) const {
 
 Form* Form::ActiveForm() { return Forms().active; }
 
+Form* Form::LoadedNamed(const std::string& name) {
+    Form* found = nullptr;
+    for (const auto& [hwnd, form] : Forms().loaded)
+        if (form->name_ == name) found = form;  // handles grow with each load
+    return found;
+}
+
 Form* Form::FromHwnd(int64_t hwnd) {
     auto& r = Forms();
     const auto it = r.loaded.find(hwnd);

@@ -74,6 +74,10 @@ public:
     std::string Caption() const override;
     bool IsModalOpen() const override;
     void UserAction(const std::string& action, const std::string& control, const std::string& value) override;
+    // The window's name, caption, geometry, client size, visibility, active control; then each
+    // control's name, kind, what it shows (caption, text or value), geometry, Visible, Enabled,
+    // its tab page, and for a tab control the selected page. Reading it does not load the form.
+    std::vector<Properties> Picture() const override;
 
     const std::string& Name() const { return name_; }
     void Caption(std::string value);
@@ -130,6 +134,8 @@ public:
     // The form that is active now, and a loaded form by its window handle (nullptr if none).
     static Form* ActiveForm();
     static Form* FromHwnd(int64_t hwnd);
+    // A loaded form by its name (the most recently loaded of that name), nullptr if none.
+    static Form* LoadedNamed(const std::string& name);
 
 protected:
     void Add(Control& control, std::string name);

@@ -36,6 +36,8 @@ public:
     void ClassName(std::string value) { className_ = std::move(value); }
     // The hosted object, created on first use after the form loads; Nothing when creation failed.
     Ref<IObject> Object();
+    // The hosted object if it was made; never creates one.
+    const Ref<IObject>& Hosted() const { return object_; }
 
 protected:
     bool Focusable() const override { return true; }

@@ -214,6 +214,7 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"changeField", &ScenarioRunner::ChangeFieldStep},
         {"print", &ScenarioRunner::PrintStep},
         {"doubleClick", &ScenarioRunner::DoubleClickStep},
+        {"printWindow", &ScenarioRunner::PrintWindowStep},
         {"render", &ScenarioRunner::RenderStep},
         {"fault", &ScenarioRunner::FaultStep},
     };

@@ -62,6 +62,7 @@ private:
     // Binds a created command to a new editor command object and, if asked, raises Initialize.
     void Launch(std::unique_ptr<Command> command, const std::string& progId, const std::string& alias, bool initialize);
     void DoubleClickStep(const reference::JsonNode& step);
+    void PrintWindowStep(const reference::JsonNode& step);
     void EventStep(const reference::JsonNode& step);
     void MouseStep(const reference::JsonNode& step);
     void CloseStep(const reference::JsonNode& step);

@@ -146,6 +146,26 @@ const Section kSections[] = {
         {"doubleClick": "H1007 tag.AREA"},
         {"print": "labels"}
     ]})"},
+    {"The field dialog: letters typed into the pump's design pressure are refused and the value shown at load "
+     "comes back; More opens the format page, a new format re-shows the value; ticking Hold on the exchanger's "
+     "duty asks for a reason, which OK stores on the data server",
+     R"({"steps": [
+        {"answer": "frmFieldDialog", "action": "type", "control": "txtValue", "value": "sixteen"},
+        {"answer": "frmFieldDialog", "action": "key", "value": "Tab"},
+        {"answer": "frmDecide", "action": "press", "control": "cmdOK"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdMore"},
+        {"answer": "frmFieldDialog", "action": "tab", "control": "tabMore", "value": "Format/Style"},
+        {"answer": "frmFieldDialog", "action": "type", "control": "KXCRealFormatCtl", "value": "0.00"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "P4711 tag.PDES"},
+        {"answer": "frmFieldDialog", "action": "tab", "control": "tabMore", "value": "Status"},
+        {"answer": "frmFieldDialog", "action": "tick", "control": "chkHold"},
+        {"answer": "ReasonPrompt", "action": "type", "value": "Vendor duty sheet due"},
+        {"answer": "ReasonPrompt", "action": "press", "control": "OK"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "H1007 tag.DUTY"},
+        {"print": "labels"}
+    ]})"},
 };
 }  // namespace
 

@@ -1,0 +1,86 @@
+// A form described control by control, for printing an open window.
+#include <cmath>
+
+#include "base/Text.h"
+#include "base/Variant.h"
+#include "ui/Form.h"
+#include "ui/OutsideControl.h"
+
+namespace ru380labels::ui {
+
+namespace {
+std::string Twips(float value) { return FormatDouble(static_cast<double>(value)); }
+std::string Bool(bool value) { return value ? "True" : "False"; }
+
+// What a control shows: its caption, its text or its value, by kind.
+void Shows(Control& c, host::IModalWindow::Properties& p) {
+    if (auto* l = dynamic_cast<Label*>(&c)) {
+        p.emplace_back("caption", l->Caption());
+    } else if (auto* f = dynamic_cast<Frame*>(&c)) {
+        p.emplace_back("caption", f->Caption());
+    } else if (auto* b = dynamic_cast<CommandButton*>(&c)) {
+        p.emplace_back("caption", b->Caption());
+    } else if (auto* k = dynamic_cast<CheckBox*>(&c)) {
+        p.emplace_back("caption", k->Caption());
+        p.emplace_back("value", std::to_string(k->Value()));
+    } else if (auto* t = dynamic_cast<TextBoxBase*>(&c)) {
+        p.emplace_back("text", t->Text());
+    } else if (auto* x = dynamic_cast<ComboBox*>(&c)) {
+        p.emplace_back("text", x->Text());
+        std::vector<std::string> items;
+        for (int32_t i = 0; i < x->ListCount(); ++i) items.push_back(x->List(i));
+        p.emplace_back("items", std::to_string(items.size()));
+    } else if (auto* d = dynamic_cast<DTPicker*>(&c)) {
+        p.emplace_back("value", Describe(d->Value()));
+    } else if (auto* tab = dynamic_cast<TabControl*>(&c)) {
+        p.emplace_back("page", std::to_string(tab->Tab()) + " " + tab->TabCaption(tab->Tab()));
+    } else if (auto* strip = dynamic_cast<TabStrip*>(&c)) {
+        p.emplace_back("tab", strip->TabCount() ? strip->SelectedItem().Caption : std::string());
+    } else if (auto* v = dynamic_cast<ListView*>(&c)) {
+        p.emplace_back("rows", std::to_string(v->ItemCount()));
+    } else if (auto* o = dynamic_cast<OutsideControl*>(&c)) {
+        p.emplace_back("class", o->ClassName());
+        auto* outside = dynamic_cast<IOutsideControl*>(o->Hosted().get());
+        p.emplace_back("text", outside ? outside->DisplayText() : std::string("(none)"));
+    }
+}
+}  // namespace
+
+std::vector<host::IModalWindow::Properties> Form::Picture() const {
+    std::vector<Properties> picture;
+    Properties w{{"window", name_}};
+    if (!loaded_) {
+        w.emplace_back("loaded", "False");
+        picture.push_back(std::move(w));
+        return picture;
+    }
+    w.emplace_back("caption", s_.caption);
+    w.emplace_back("left", Twips(s_.left));
+    w.emplace_back("top", Twips(s_.top));
+    w.emplace_back("width", Twips(s_.width));
+    w.emplace_back("height", Twips(s_.height));
+    w.emplace_back("scaleWidth", Twips(ScaleWidth()));
+    w.emplace_back("scaleHeight", Twips(ScaleHeight()));
+    w.emplace_back("visible", Bool(visible_));
+    w.emplace_back("active", activeControl_ ? activeControl_->Name() : std::string());
+    picture.push_back(std::move(w));
+    for (Control* c : controls_) {
+        Properties p{{"name", c->Name()}, {"kind", c->TypeName()}};
+        try {
+            Shows(*c, p);
+        } catch (const Failure& f) {
+            p.emplace_back("unreadable", f.Description());
+        }
+        p.emplace_back("left", Twips(c->common_.left));
+        p.emplace_back("top", Twips(c->common_.top));
+        p.emplace_back("width", Twips(c->common_.width));
+        p.emplace_back("height", Twips(c->common_.height));
+        p.emplace_back("visible", Bool(c->common_.visible));
+        p.emplace_back("enabled", Bool(c->common_.enabled));
+        if (c->Container()) p.emplace_back("onPage", c->Container()->Name() + " " + std::to_string(c->ContainerPage()));
+        picture.push_back(std::move(p));
+    }
+    return picture;
+}
+
+}  // namespace ru380labels::ui
