@@ -85,9 +85,8 @@ std::shared_ptr<RefDataServer> Server(const std::weak_ptr<RefDataServer>& server
 void RefErrorDisplay::Show(const std::string& text, const std::string& heading, const Variant& details,
                            int64_t ownerHwnd) {
     FaultPoint("ErrorDisplay.Show");
-    std::vector<std::pair<std::string, std::string>> fields{
-        {"text", text}, {"heading", heading}, {"owner", std::to_string(ownerHwnd)}};
-    if (!details.IsEmpty()) fields.emplace_back("details", Describe(details));
+    JournalFields fields{{"text", text}, {"heading", heading}, {"owner", ownerHwnd}};
+    if (!details.IsEmpty()) fields.emplace_back("details", JournalValue::Of(details));
     TheJournal().Add("ErrorDisplay", std::move(fields));
 }
 
@@ -152,9 +151,9 @@ bool RefCaseSelector::Show(const Ref<host::DataServices>& services, int64_t owne
     selected_.clear();
     if (useInitial_ && known(initial_)) selected_.push_back(initial_);
     TheJournal().Add("CaseSelector", {{"title", title_},
-                                      {"initialCase", useInitial_ ? std::to_string(initial_) : std::string()},
-                                      {"multiSelect", CStr(multiSelect_)},
-                                      {"cases", std::to_string(cases.size())}});
+                                      {"initialCase", useInitial_ ? JournalValue(initial_) : JournalValue::Unset("")},
+                                      {"multiSelect", multiSelect_},
+                                      {"cases", cases.size()}});
 
     ClientWindow window(
         kCaseSelectorWindow, title_,
@@ -204,7 +203,7 @@ bool RefUnitSetSelector::Show(const Ref<host::DataServices>& services, int64_t o
     const std::vector<std::string> unitSets = Server(server_, "UnitSetSelector.Show")->unitSets;
     selected_.clear();
     TheJournal().Add("UnitSetSelector",
-                     {{"multiSelect", CStr(multiSelect_)}, {"unitSets", std::to_string(unitSets.size())}});
+                     {{"multiSelect", multiSelect_}, {"unitSets", unitSets.size()}});
     ClientWindow window(
         kUnitSetSelectorWindow, "Select Unit Set",
         [&](const std::string& action, const std::string& value) {
@@ -256,8 +255,8 @@ std::string RefClientCall::Invoke(const std::string& name, int32_t number, const
         if (it != choices->byName.end()) choice = it->second;
     }
     TheJournal().Add("ClientCall", {{"name", name},
-                                    {"number", std::to_string(number)},
-                                    {"flags", std::to_string(flags)},
+                                    {"number", number},
+                                    {"flags", flags},
                                     {"registered", choice ? "yes" : "no"}});
     // A name from a server reply can only pick one of the registered choices.
     if (!choice) return std::string();
@@ -338,7 +337,7 @@ Variant RefReasonPrompt::Store(const Ref<host::DataServices>& services, const Va
     int32_t id = 1;
     for (const auto& r : server->reasons) id = std::max(id, r.id + 1);
     server->reasons.push_back({id, cat, text});
-    TheJournal().Add("ReasonStored", {{"id", std::to_string(id)}, {"category", cat}, {"text", text}});
+    TheJournal().Add("ReasonStored", {{"id", id}, {"category", cat}, {"text", text}});
     if (text == text_) {
         isNew_ = false;
         reasonId_ = id;

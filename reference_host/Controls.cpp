@@ -9,7 +9,7 @@ namespace ru380labels::reference {
 namespace {
 void Setting(const char* member, const Variant& value) {
     FaultPoint(member);
-    TheJournal().Add(member, {{"value", Describe(value)}});
+    TheJournal().Add(member, {{"value", JournalValue::Of(value)}});
 }
 }  // namespace
 
@@ -46,7 +46,7 @@ bool RefCommandControl::Done() {
 void RefCommandControl::Done(bool value) {
     FaultPoint("CommandControl.Done");
     done = value;
-    TheJournal().Add("Done", {{"value", CStr(value)}});
+    TheJournal().Add("Done", {{"value", value}});
 }
 
 void RefCommandControl::Advise(host::CommandControlEvents* s) { sink = s; }
@@ -125,7 +125,7 @@ void RefMouseControl::SetAnchor(double x, double y) {
     FaultPoint("MouseControl.SetAnchor");
     anchorX = x;
     anchorY = y;
-    TheJournal().Add("MouseControl.SetAnchor", {{"x", FormatDouble(x)}, {"y", FormatDouble(y)}});
+    TheJournal().Add("MouseControl.SetAnchor", {{"x", JournalValue::Real(x)}, {"y", JournalValue::Real(y)}});
 }
 double RefMouseControl::AnchorX() {
     FaultPoint("MouseControl.AnchorX");
@@ -174,7 +174,7 @@ bool RefMouseControl::RaiseLocated(const std::string& event, host::MouseEventArg
     if (located) {
         accepted = true;
         sink->MoveLocateValidation(located, accepted);
-        TheJournal().Add("LocateAnswer", {{"event", "MoveLocateValidation"}, {"bValid", CStr(accepted)}});
+        TheJournal().Add("LocateAnswer", {{"event", "MoveLocateValidation"}, {"bValid", accepted}});
     }
     args.Graphic = accepted ? located : Ref<host::DrawingObject>();
     // The validation may have ended the command and disconnected the form.

@@ -99,7 +99,7 @@ void RefDocumentRecord::Commit() {
     std::vector<Ref<IObject>> changes;
     changes.swap(batch);
     batchOpen = false;
-    TheJournal().Add("Batch.Commit", {{"document", name}, {"changes", std::to_string(changes.size())}});
+    TheJournal().Add("Batch.Commit", {{"document", name}, {"changes", changes.size()}});
     ApplyChanges(changes);
     ++commits;
 }
@@ -176,7 +176,7 @@ Ref<IObject> RefItemRecord::UnitsFieldRecord(const std::string& unitsFieldId) {
 void RefItemRecord::Changing(bool value) {
     FaultPoint("LabelRecord.Changing");
     changing = value;
-    TheJournal().Add("Changing", {{"label", serverId}, {"value", CStr(value)}});
+    TheJournal().Add("Changing", {{"label", serverId}, {"value", value}});
 }
 
 std::string RefItemRecord::EffectiveCase() const {
@@ -203,7 +203,7 @@ bool RefEventHandling::SetEnabled(bool value) {
     FaultPoint("EventHandling.SetEnabled");
     const bool previous = enabled;
     enabled = value;
-    TheJournal().Add("EventHandling", {{"enabled", CStr(value)}, {"previous", CStr(previous)}});
+    TheJournal().Add("EventHandling", {{"enabled", value}, {"previous", previous}});
     return previous;
 }
 
@@ -270,8 +270,8 @@ void RefDataServiceCall::CloseElement(const std::string& name) {
 
 void RefDataServiceCall::Execute(int32_t flags) {
     FaultPoint("DataServiceCall.Execute");
-    TheJournal().Add("ServiceCall", {{"component", component_}, {"method", method_}, {"mode", std::to_string(mode_)},
-                                     {"flags", std::to_string(flags)}, {"request", request_}});
+    TheJournal().Add("ServiceCall", {{"component", component_}, {"method", method_}, {"mode", mode_},
+                                     {"flags", flags}, {"request", request_}});
     const auto services = services_.lock();
     if (!services) Raise(err::AutomationError, "DataServiceCall", "The data services are gone");
     const auto it = services->components.find(component_);
@@ -335,7 +335,7 @@ Variant RefDataServer::GetSetting(const std::string& name) {
 void RefDataServer::SetSetting(const std::string& name, const Variant& value) {
     FaultPoint("IKXDwgApp.SetSetting");
     settings[name] = value;
-    TheJournal().Add("SetSetting", {{"name", name}, {"value", Describe(value)}});
+    TheJournal().Add("SetSetting", {{"name", name}, {"value", JournalValue::Of(value)}});
 }
 
 Ref<host::ObjectMap> RefDataServer::ObjectMap() {

@@ -178,7 +178,7 @@ void RefLocateFilter::Clear() {
 void RefLocateFilter::AddType(int32_t type) {
     FaultPoint("LocateFilter.AddType");
     types.push_back(type);
-    TheJournal().Add("LocateFilter.AddType", {{"type", std::to_string(type)}});
+    TheJournal().Add("LocateFilter.AddType", {{"type", type}});
 }
 
 bool RefLocateFilter::Accepts(int32_t type) const {
@@ -229,8 +229,8 @@ void RefSheet::FenceLocate(double x1, double y1, double& x2, double& y2, bool in
                               b.y <= fence.y + fence.height && b.y + b.height >= fence.y;
         if (inside ? within : overlaps) found->graphics->items.push_back(o);
     }
-    TheJournal().Add("FenceLocate", {{"x1", FormatDouble(x1)}, {"y1", FormatDouble(y1)}, {"x2", FormatDouble(x2)},
-                                     {"y2", FormatDouble(y2)}, {"found", std::to_string(found->graphics->items.size())}});
+    TheJournal().Add("FenceLocate", {{"x1", JournalValue::Real(x1)}, {"y1", JournalValue::Real(y1)}, {"x2", JournalValue::Real(x2)},
+                                     {"y2", JournalValue::Real(y2)}, {"found", found->graphics->items.size()}});
     result = found;
 }
 
@@ -242,7 +242,7 @@ int32_t RefWindow::Type() {
 void RefWindow::Repaint() {
     FaultPoint("Window.Repaint");
     ++repaints;
-    TheJournal().Add("Repaint", {{"document", documentName}, {"hwnd", std::to_string(hwnd)}});
+    TheJournal().Add("Repaint", {{"document", documentName}, {"hwnd", hwnd}});
 }
 
 int64_t RefWindow::hWnd() {
@@ -348,10 +348,9 @@ void RefTooltipDisplay::SetText(double x, double y, double z, const std::string&
     FaultPoint("TooltipDisplay.SetText");
     text = t;
     TheJournal().Add("Tooltip.SetText",
-                     {{"x", FormatDouble(x)}, {"y", FormatDouble(y)}, {"z", FormatDouble(z)}, {"text", t},
-                      {"font", font}, {"size", FormatDouble(size)}, {"a7", CStr(a7)}, {"a8", CStr(a8)},
-                      {"a9", CStr(a9)}, {"charset", std::to_string(charset)},
-                      {"horizontal", std::to_string(horizontal)}, {"vertical", std::to_string(vertical)}});
+                     {{"x", JournalValue::Real(x)}, {"y", JournalValue::Real(y)}, {"z", JournalValue::Real(z)}, {"text", t},
+                      {"font", font}, {"size", JournalValue::Real(size)}, {"a7", a7}, {"a8", a8}, {"a9", a9},
+                      {"charset", charset}, {"horizontal", horizontal}, {"vertical", vertical}});
 }
 
 void RefTooltipDisplay::Show() {
@@ -378,7 +377,7 @@ Ref<host::IKXDwgApp> RefHostApplicationObject::DBserver() {
 void RefHostApplicationObject::Interactive(bool value) {
     FaultPoint("HostApplication.Interactive");
     if (auto app = application.lock()) app->interactive = value;
-    TheJournal().Add("Interactive", {{"value", CStr(value)}, {"on", "HostApplication"}});
+    TheJournal().Add("Interactive", {{"value", value}, {"on", "HostApplication"}});
 }
 
 bool RefApplication::Interactive() {
@@ -389,7 +388,7 @@ bool RefApplication::Interactive() {
 void RefApplication::Interactive(bool value) {
     FaultPoint("RADApplication.Interactive");
     interactive = value;
-    TheJournal().Add("Interactive", {{"value", CStr(value)}});
+    TheJournal().Add("Interactive", {{"value", value}});
 }
 
 bool RefApplication::ScreenUpdating() {
@@ -400,7 +399,7 @@ bool RefApplication::ScreenUpdating() {
 void RefApplication::ScreenUpdating(bool value) {
     FaultPoint("RADApplication.ScreenUpdating");
     screenUpdating = value;
-    TheJournal().Add("ScreenUpdating", {{"value", CStr(value)}});
+    TheJournal().Add("ScreenUpdating", {{"value", value}});
 }
 
 std::string RefApplication::Prompt() {

@@ -118,7 +118,7 @@ uint64_t ReferencePlatform::GetTickCount64() {
 
 void ReferencePlatform::Sleep(uint32_t milliseconds) {
     FaultPoint("Platform.Sleep");
-    TheJournal().Add("Sleep", {{"ms", std::to_string(milliseconds)}});
+    TheJournal().Add("Sleep", {{"ms", milliseconds}});
     tick += milliseconds;
 }
 
@@ -130,13 +130,13 @@ void ReferencePlatform::DoEvents() {
 bool ReferencePlatform::SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
                                      uint32_t flags) {
     FaultPoint("Platform.SetWindowPos");
-    TheJournal().Add("SetWindowPos", {{"hwnd", std::to_string(hwnd)},
-                                      {"insertAfter", std::to_string(insertAfter)},
-                                      {"x", std::to_string(x)},
-                                      {"y", std::to_string(y)},
-                                      {"cx", std::to_string(cx)},
-                                      {"cy", std::to_string(cy)},
-                                      {"flags", std::to_string(flags)}});
+    TheJournal().Add("SetWindowPos", {{"hwnd", hwnd},
+                                      {"insertAfter", insertAfter},
+                                      {"x", x},
+                                      {"y", y},
+                                      {"cx", cx},
+                                      {"cy", cy},
+                                      {"flags", flags}});
     return true;
 }
 
@@ -159,7 +159,7 @@ int32_t ReferencePlatform::MsgBox(const std::string& prompt, int32_t buttons, co
         said = "(unanswered)";
     }
     TheJournal().Add("MsgBox", {{"title", title}, {"prompt", prompt}, {"buttons", ButtonsName(buttons)},
-                                {"style", std::to_string(buttons & ~7)}, {"answer", said}});
+                                {"style", buttons & ~7}, {"answer", said}});
     return answer;
 }
 
@@ -277,12 +277,12 @@ void ReferenceErrorService::ReportError(std::string source, std::string descript
     TheJournal().Add("ReportError", {{"source", source},
                                      {"description", description},
                                      {"helpFile", helpFile},
-                                     {"helpContext", std::to_string(helpContext)},
-                                     {"number", std::to_string(errorNumber)},
+                                     {"helpContext", helpContext},
+                                     {"number", errorNumber},
                                      {"procedure", procedureName},
-                                     {"a7", std::to_string(value48)},
-                                     {"a8", std::to_string(value0a)},
-                                     {"a9", std::to_string(value0b)}});
+                                     {"a7", value48},
+                                     {"a8", value0a},
+                                     {"a9", value0b}});
 }
 
 void ReferenceErrorService::TraceMessage(std::string text) {

@@ -214,7 +214,7 @@ FieldState& RefSmartTextField::Edited(const char* member) {
     return record_->edited;
 }
 
-void RefSmartTextField::Wrote(const char* member, const std::string& value) {
+void RefSmartTextField::Wrote(const char* member, const JournalValue& value) {
     library_->MarkWritten(record_, alive_);
     TheJournal().Add("SmartText.Set", {{"field", record_->Describe()}, {"member", member}, {"value", value}});
 }
@@ -259,18 +259,18 @@ RU380_SETTER(const std::string&, Options, options, value)
 RU380_GETTER(int16_t, OptionsType, f.optionsType)
 RU380_GETTER(bool, FixedOptions, f.fixedOptions)
 RU380_GETTER(bool, Secure, f.secure)
-RU380_SETTER(bool, Secure, secure, CStr(value))
+RU380_SETTER(bool, Secure, secure, value)
 RU380_GETTER(bool, Locked, f.locked)
-RU380_SETTER(bool, Locked, locked, CStr(value))
+RU380_SETTER(bool, Locked, locked, value)
 RU380_GETTER(bool, Derived, f.derived)
 RU380_GETTER(bool, CaseDifferent, f.caseDifferent)
 RU380_GETTER(bool, ReadOnly, f.readOnly)
 RU380_GETTER(bool, Hold, f.hold)
-RU380_SETTER(bool, Hold, hold, CStr(value))
+RU380_SETTER(bool, Hold, hold, value)
 RU380_GETTER(std::string, HoldText, f.holdText)
 RU380_SETTER(const std::string&, HoldText, holdText, value)
 RU380_GETTER(Variant, HoldReasonId, f.holdReasonId)
-RU380_SETTER(const Variant&, HoldReasonId, holdReasonId, Describe(value))
+RU380_SETTER(const Variant&, HoldReasonId, holdReasonId, JournalValue::Of(value))
 RU380_GETTER(std::string, Disciplines, f.disciplines)
 RU380_GETTER(std::string, Documentation, f.documentation)
 
@@ -288,7 +288,7 @@ void RefSmartTextField::Value(const Variant& value) {
     auto& f = Edited("Value");
     const auto label = record_->label.lock();
     f.values[label ? label->EffectiveCase() : std::string()] = value;
-    Wrote("Value", Describe(value));
+    Wrote("Value", JournalValue::Of(value));
 }
 
 // Units fields.

@@ -32,6 +32,7 @@
 
 #include "host/SmartText.h"
 #include "reference_host/DataServer.h"
+#include "reference_host/Journal.h"
 
 namespace ru380labels::reference {
 
@@ -113,7 +114,7 @@ private:
     Ref<RefFieldRecord> record_;
 
     FieldState& Edited(const char* member);  // raises 91 while detached
-    void Wrote(const char* member, const std::string& value);
+    void Wrote(const char* member, const JournalValue& value);
 };
 
 class RefSmartTextUnitsField : public host::SmartTextUnitsField {

@@ -23,11 +23,11 @@ std::string TypeName(uint32_t type) {
     }
 }
 
-std::string ValueText(uint32_t type, const std::vector<uint8_t>& data) {
+JournalValue ValueText(uint32_t type, const std::vector<uint8_t>& data) {
     if (type == reg::REG_DWORD && data.size() == 4) {
         uint32_t u = 0;
         for (size_t i = 0; i < 4; ++i) u |= static_cast<uint32_t>(data[i]) << (8 * i);
-        return std::to_string(static_cast<int32_t>(u));
+        return static_cast<int32_t>(u);
     }
     std::string text(data.begin(), data.end());
     if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);

@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -146,6 +150,56 @@ TEST(LabelhostCommandLine, CommandsListsEveryClassAndWhetherThisBuildHasIt) {
     }
     std::string extra;
     EXPECT_FALSE(std::getline(lines, extra)) << extra;
+}
+
+// `run --json` on every sample scenario: each line one object whose members keep their types.
+TEST(LabelhostJsonOutput, NumbersBooleansAndUnsetValuesKeepTheirTypes) {
+    std::map<std::string, std::set<std::string>> seen;  // "Kind.member" -> JSON type names
+    std::vector<std::string> textualized;                // members that carry a Boolean or unset value as text
+    for (const auto& file : std::filesystem::directory_iterator(kSource + "/samples/scenarios")) {
+        if (file.path().extension() != ".json") continue;
+        const auto o = Labelhost("run " + kPlant + " " + file.path().string() + " --json");
+        EXPECT_EQ(o.code, 0) << file.path() << "\n" << o.err;
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(j.is_object()) << line;
+            const std::string kind = j.value("kind", "");
+            EXPECT_FALSE(kind.empty()) << line;
+            if (kind != "Note") {
+                EXPECT_TRUE(j.contains("step") && j["step"].is_number_unsigned()) << line;
+            }
+            for (const auto& [member, value] : j.items()) {
+                seen[kind + "." + member].insert(value.type_name());
+                // What people write or see, and registry texts, stay text whatever they say.
+                static const std::set<std::string> kTexts = {"UserAction.value", "Label.text", "Format.text",
+                                                              "Note.text",        "Prompt.text", "MsgBox.prompt",
+                                                              "RegistryWrite.value"};
+                static const std::set<std::string> kNotTexts = {"True", "False", "Empty", "Null", "Nothing",
+                                                                "(never set)"};
+                if (value.is_string() && kNotTexts.count(value.get<std::string>()) && !kTexts.count(kind + "." + member))
+                    textualized.push_back(kind + "." + member + " = \"" + value.get<std::string>() + "\"");
+            }
+        }
+    }
+    EXPECT_TRUE(textualized.empty()) << "give the journal the bool or variant itself, or JournalValue::Unset:\n"
+                                     << testing::PrintToString(textualized);
+    const std::pair<const char*, const char*> expected[] = {
+        {"ReportError.number", "number"},    {"ReportError.helpContext", "number"},
+        {"ReportError.a7", "number"},        {"ReportError.helpFile", "string"},
+        {"Done.value", "boolean"},           {"Interactive.value", "boolean"},
+        {"SetSetting.value", "boolean"},     {"ShowModal.owner", "number"},
+        {"ServiceCall.mode", "number"},      {"ServiceCall.request", "string"},
+        {"Batch.Commit.changes", "number"},  {"Tooltip.SetText.y", "number"},
+        {"Tooltip.SetText.a7", "boolean"},   {"MouseControl.ResetLocate.value", "null"},
+        {"Setting.value", "null"},           {"Setting.value", "boolean"},
+        {"CaseSelector.initialCase", "number"}, {"Label.hidden", "boolean"},
+        {"SmartText.Set.value", "number"},   {"SmartText.Set.value", "string"},
+        {"ServerDocument.unitSet", "null"},  {"ServerLabel.ownCase", "boolean"},
+    };
+    for (const auto& [member, type] : expected)
+        EXPECT_TRUE(seen[member].count(type)) << member << " as " << type << ", seen as "
+                                              << testing::PrintToString(seen[member]);
 }
 
 }  // namespace

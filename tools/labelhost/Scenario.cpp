@@ -68,11 +68,7 @@ void ScenarioRunner::Flush() {
     for (; printed_ < entries.size(); ++printed_) {
         const auto& e = entries[printed_];
         if (json_) {
-            nlohmann::ordered_json j;
-            j["step"] = step_;
-            j["kind"] = e.kind;
-            for (const auto& [k, v] : e.fields) j[k] = v;
-            out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+            out_ << e.Json(static_cast<int64_t>(step_)) << "\n";
         } else {
             out_ << "    " << e.Text() << "\n";
         }
@@ -129,7 +125,7 @@ void ScenarioRunner::Raise(const std::string& event, const std::string& alias, L
     } catch (...) {
         // A failure the component let out reaches the editor, as documented for handlers without a trap.
         const Failure f = CurrentFailure();
-        TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", event}, {"number", std::to_string(f.Number())},
+        TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", event}, {"number", f.Number()},
                                             {"description", f.Description()}});
     }
     EndIfDone(alias, live);
@@ -158,7 +154,7 @@ void ScenarioRunner::EndIfDone(const std::string& alias, Live& live) {
     } catch (...) {
         const Failure f = CurrentFailure();
         TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Terminate"},
-                                            {"number", std::to_string(f.Number())}, {"description", f.Description()}});
+                                            {"number", f.Number()}, {"description", f.Description()}});
     }
     Release(alias);
 }
@@ -267,7 +263,7 @@ void ScenarioRunner::Launch(std::unique_ptr<Command> command, const std::string&
     } catch (...) {
         const Failure f = CurrentFailure();
         TheJournal().Add("HostSawFailure", {{"command", alias}, {"event", "Command_Initialize"},
-                                            {"number", std::to_string(f.Number())}, {"description", f.Description()}});
+                                            {"number", f.Number()}, {"description", f.Description()}});
         // The editor gives up on a command it could not hand its command object, and releases it.
         started_.back().bound = false;
         if (!json_) out_ << "    (the editor releases " << alias << ")\n";
@@ -299,7 +295,7 @@ void ScenarioRunner::EventStep(const JsonNode& step) {
         if (event == "KeyUp") return control->RaiseKeyUp(i16("keyCode"), i16("shift"));
         bool more = false;
         const bool handled = control->RaiseIdle(step.Has("count") ? step["count"].Int() : 0, more);
-        TheJournal().Add("Idle", {{"more", CStr(more)}});
+        TheJournal().Add("Idle", {{"more", more}});
         return handled;
     });
 }
@@ -343,7 +339,7 @@ void ScenarioRunner::MouseStep(const JsonNode& step) {
             bool valid = false;
             const bool handled =
                 mouse->RaiseLocateValidation(event, named ? args.Graphic : Ref<host::DrawingObject>(located), valid);
-            TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", CStr(valid)}});
+            TheJournal().Add("LocateAnswer", {{"event", event}, {"bValid", valid}});
             return handled;
         }
         const int32_t state = step.Has("state") ? step["state"].Int() : 0;
@@ -484,17 +480,13 @@ void ScenarioRunner::PrintStep(const JsonNode& step) {
     if (what == "setting") {
         const auto name = step["name"].Str();
         const auto it = host_.server->settings.find(name);
-        const std::string value = it == host_.server->settings.end() ? "(never set)" : Describe(it->second);
-        if (json_) {
-            nlohmann::ordered_json j;
-            j["step"] = step_;
-            j["kind"] = "Setting";
-            j["name"] = name;
-            j["value"] = value;
-            out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        } else {
-            Heading("setting " + name + " = " + value);
-        }
+        const auto value = it == host_.server->settings.end() ? reference::JournalValue::Unset("(never set)")
+                                                              : reference::JournalValue::Of(it->second);
+        if (json_)
+            out_ << reference::MakeEntry("Setting", {{"name", name}, {"value", value}}).Json(static_cast<int64_t>(step_))
+                 << "\n";
+        else
+            Heading("setting " + name + " = " + value.Text());
     } else if (what == "labels" || what == "formats") {
         Ref<reference::RefDocument> doc = host_.app->activeDocument;
         if (step.Has("document")) {

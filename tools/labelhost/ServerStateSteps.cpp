@@ -45,8 +45,9 @@ void ScenarioRunner::PrintServerState() {
         j["kind"] = "ServerDocument";
         j["document"] = d->name;
         j["id"] = d->id;
-        j["unitSet"] = d->unitSet;
-        j["defaultCase"] = d->defaultCase;
+        // What was never set is null.
+        j["unitSet"] = d->unitSet.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d->unitSet);
+        j["defaultCase"] = Trim(d->defaultCase).empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d->defaultCase);
         emit(j, "document " + Quoted(d->name) + " " + d->id + ": unit set " +
                     (d->unitSet.empty() ? std::string("(none)") : Quoted(d->unitSet)) + ", default case " +
                     CaseText(server, d->defaultCase));
@@ -62,7 +63,7 @@ void ScenarioRunner::PrintServerState() {
         j["kind"] = "ServerLabel";
         j["label"] = l->serverId;
         j["document"] = doc ? doc->name : std::string();
-        j["case"] = l->EffectiveCase();
+        j["case"] = Trim(l->EffectiveCase()).empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(l->EffectiveCase());
         j["ownCase"] = own;
         j["values"] = Trim(values);
         emit(j, "label " + l->serverId + (doc ? " on " + Quoted(doc->name) : std::string()) + ": case " +
