@@ -136,7 +136,7 @@ void ScenarioRunner::CallComponent(const std::string& procedure, const std::func
         call();
     } catch (...) {
         const Failure f = CurrentFailure();
-        TheJournal().Add("HostSawFailure", {{"command", ""}, {"event", procedure}, {"number", std::to_string(f.Number())},
+        TheJournal().Add("HostSawFailure", {{"command", ""}, {"event", procedure}, {"number", f.Number()},
                                             {"description", f.Description()}});
     }
 }
