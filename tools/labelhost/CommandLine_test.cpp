@@ -108,6 +108,8 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         {"run " + kPlant + " " + kSource, "", false, 1, "", "labelhost: " + kSource + ": is a folder, not a scenario file"},
         {"run " + kPlant + " /no/such/scenario.json", "", false, 1, "",
          "labelhost: /no/such/scenario.json: cannot open the scenario file"},
+        // The tour says what it shows before it starts.
+        {"tour", "", false, 0, "This tour runs every command built so far on the plant", ""},
         // Output that cannot be written is a failure with a message.
         {"--help", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},
         {"tour", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
@@ -182,9 +183,36 @@ std::string SamplePlantPath() {
     return std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
 }
 
+namespace {
+const char* const kIntroduction[] = {
+    "This tour runs every command built so far on the plant, each section on it freshly loaded.",
+    "Under each step come the journal entries it caused: what the component made the editor, the data server",
+    "and the user's windows do (error reports, settings, batches, service calls, windows, Interactive, Done).",
+    "A label text is a field's value and then a marker for each flag whose display option is on: [H] held,",
+    "[L] locked, [S] secure, [D] derived, [C] case different; <undefined> is no value, *** a secure value.",
+};
+
+// A line of the tour's own: plain, or a JSON note.
+void Say(std::ostream& out, bool json, const std::string& text) {
+    if (json)
+        out << reference::MakeEntry("Note", {{"text", text}}).Json() << "\n";
+    else
+        out << text << "\n";
+}
+
+size_t Count(const char* kind) { return reference::TheJournal().OfKind(kind).size(); }
+
+std::string Counted(size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
 int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures) {
+    for (const char* line : kIntroduction) Say(out, json, line);
+    Say(out, json, "");
     int problems = 0;
     int number = 0;
+    size_t commands = 0, reports = 0, changes = 0, settings = 0;
     std::vector<TourSection> sections(std::begin(kSections), std::end(kSections));
     {
         reference::ReferenceHost probe;
@@ -214,7 +242,18 @@ int RunTour(const std::string& plantPath, std::ostream& out, bool json, const st
             runner.Note("problem: " + p);
             ++problems;
         }
+        commands += Count("CommandControl.Command");
+        reports += Count("ReportError");
+        changes += Count("Change.Applied");
+        settings += Count("SetSetting") + Count("RegistryWrite");
     }
+    Say(out, json, "");
+    Say(out, json,
+        "Tour done: " + Counted(sections.size(), "section", "sections") + ", " +
+            Counted(commands, "command", "commands") + " run, " + Counted(reports, "report", "reports") +
+            " made to the error service, " + Counted(changes, "change", "changes") +
+            " committed to the data server, " + Counted(settings, "setting", "settings") + " written" +
+            (problems ? ", " + Counted(static_cast<size_t>(problems), "problem", "problems") + "." : "."));
     return problems ? 3 : 0;
 }
 
