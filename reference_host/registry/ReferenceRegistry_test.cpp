@@ -55,6 +55,8 @@ struct BackendKind {
     const char* name;
     std::function<std::unique_ptr<Backend>()> make;
 };
+// Test output names the store, not the bytes of the parameter.
+void PrintTo(const BackendKind& kind, std::ostream* os) { *os << kind.name; }
 
 class RegistryContract : public ::testing::TestWithParam<BackendKind> {
 protected:

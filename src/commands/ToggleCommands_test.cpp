@@ -17,6 +17,7 @@ struct Toggle {
     const char* setting;
     const char* procedure;
 };
+void PrintTo(const Toggle& toggle, std::ostream* os) { *os << toggle.progId; }
 const Toggle kToggles[] = {
     {"RU380Labels.ThisDocumentOnly", "Label_CreateThisDocumentOnly", "frmLabelThisDocOnly::igCommand1_Initialize"},
     {"RU380Labels.MarkUp", "Edit_MarkUp", "frmMarkUp::igCommand1_Initialize"},
