@@ -200,17 +200,17 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
 
 void ReferencePlatform::WindowShown(host::IModalWindow& window, bool modal, int64_t ownerHwnd) {
     TheJournal().Add(modal ? "ShowModal" : "Show",
-                     {{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", std::to_string(ownerHwnd)}});
+                     {{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", ownerHwnd}});
 }
 
 void ReferencePlatform::WindowHidden(host::IModalWindow& window) { TheJournal().Add("Hide", {{"window", window.WindowName()}}); }
 
 void ReferencePlatform::WindowUnloaded(host::IModalWindow& window, int unloadMode) {
-    TheJournal().Add("Unload", {{"window", window.WindowName()}, {"mode", std::to_string(unloadMode)}});
+    TheJournal().Add("Unload", {{"window", window.WindowName()}, {"mode", unloadMode}});
 }
 
 void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointer) {
-    TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", std::to_string(pointer)}});
+    TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", pointer}});
 }
 
 void JournalWindow(const host::IModalWindow& window) {
