@@ -13,6 +13,7 @@
 
 #include "base/Variant.h"
 #include "labelhost/FontMetrics.h"
+#include "labelhost/OutputFile.h"
 #include "reference_host/JsonInput.h"
 
 namespace ru380labels::labelhost {
@@ -650,25 +651,7 @@ ImportResult ImportDexpi(const std::string& xml, const std::string& source) { re
 
 int RunImport(const std::string& inPath, const std::string& outPath, std::ostream& out) {
     const ImportResult r = ImportDexpi(reference::ReadInputFile(inPath, "P&ID file"), inPath);
-    const std::filesystem::path target(outPath);
-    const std::filesystem::path temp = target.string() + ".part";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) throw InputError(outPath + ": cannot write the plant file");
-        f << r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) << "\n";
-        f.flush();
-        if (!f) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw InputError(outPath + ": cannot write the plant file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw InputError(outPath + ": cannot write the plant file");
-    }
+    WriteOutputFile(outPath, r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n", "plant file");
     out << "imported " << r.labels << " labels with " << r.attributes << " attribute fields (" << r.units
         << " with units) into " << outPath << "\n";
     if (!r.skipped.empty()) {

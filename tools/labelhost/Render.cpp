@@ -1,4 +1,5 @@
 #include "labelhost/Render.h"
+#include "labelhost/OutputFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -202,25 +203,7 @@ std::string RenderSheet(reference::ReferenceHost& host, const Ref<reference::Ref
     return SheetPainter(host, window).Paint(sheet, document->name + " - " + sheet.name);
 }
 
-void WritePicture(const std::string& path, const std::string& svg) {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f << svg;
-        f.flush();
-        if (!f) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw reference::InputError(path + ": cannot write the picture");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw reference::InputError(path + ": cannot write the picture (" + ec.message() + ")");
-    }
-}
+void WritePicture(const std::string& path, const std::string& svg) { WriteOutputFile(path, svg, "picture"); }
 
 int RunRender(const std::string& plantPath, const std::string& outPath, const std::string& documentName,
               std::ostream& out) {
