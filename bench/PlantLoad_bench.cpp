@@ -1,4 +1,4 @@
-// Loading plants of 2,000 to 32,000 labels (four text boxes each, as scripts/make-plant writes
+// Loading plants of 1,000 to 100,000 labels (four text boxes each, as scripts/make-plant writes
 // them): the time per label stays flat when loading is linear in the labels.
 #include <benchmark/benchmark.h>
 
@@ -41,6 +41,6 @@ void BM_LoadPlant(benchmark::State& state) {
     state.counters["us_per_label"] =
         benchmark::Counter(static_cast<double>(labels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LoadPlant)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
