@@ -15,10 +15,14 @@ inline const std::string& SamplePlantPath() {
     return path;
 }
 
-inline void LoadSamplePlant(reference::ReferenceHost& host) {
+inline const nlohmann::json& SamplePlantJson() {
     static const nlohmann::json plant =
         reference::ParseJson(reference::ReadInputFile(SamplePlantPath(), "plant file"), SamplePlantPath());
-    reference::LoadPlant(host, plant, SamplePlantPath());
+    return plant;
+}
+
+inline void LoadSamplePlant(reference::ReferenceHost& host) {
+    reference::LoadPlant(host, SamplePlantJson(), SamplePlantPath());
 }
 
 }  // namespace ru380labels::fuzzing

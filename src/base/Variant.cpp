@@ -204,7 +204,9 @@ bool TryParseDouble(const std::string& text, double& out) {
     errno = 0;
     char* end = nullptr;
     const double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE) return false;
+    // Too large a number is refused; one too small for a normal double keeps its nearest value,
+    // so that every double written as text reads back.
+    if (end != t.c_str() + t.size() || (errno == ERANGE && std::isinf(d))) return false;
     out = d;
     return true;
 }

@@ -115,6 +115,11 @@ TEST(VariantConversion, ToDoubleAndDate) {
     EXPECT_DOUBLE_EQ(CDbl(Variant()), 0.0);
     EXPECT_EQ(Convert<double>([] { return CDbl(Variant("1,5")); }).number, err::TypeMismatch);
     EXPECT_EQ(Convert<double>([] { return CDbl(Variant("0x10")); }).number, err::TypeMismatch);
+    EXPECT_EQ(Convert<double>([] { return CDbl(Variant("1E+309")); }).number, err::TypeMismatch);
+    // The text of a number below the normal range reads back; one below every double reads as 0.
+    for (const double tiny : {2.15286806086294E-312, -4.94065645841247E-324, 2.2250738585072E-308})
+        EXPECT_EQ(CDbl(Variant(CStr(Variant(tiny)))), tiny) << CStr(Variant(tiny));
+    EXPECT_EQ(CDbl(Variant("1E-400")), 0.0);
 
     EXPECT_EQ(CDate(Variant("2023-07-04")), MakeDate(2023, 7, 4));
     EXPECT_EQ(CDate(Variant("2023-07-04T10:30:00")), MakeDate(2023, 7, 4, 10, 30, 0));

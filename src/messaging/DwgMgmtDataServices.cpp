@@ -171,6 +171,15 @@ void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool k
         Raise(err::InvalidProcedureCall, kSource,
               std::string("The server's reply is not well-formed XML: ") + result.description() + " at offset " +
                   std::to_string(result.offset));
+    // Read as it stands, text beside the document element would be dropped unseen; read as a
+    // fragment, it shows.
+    pugi::xml_document fragment;
+    if (fragment.load_buffer(sReply.data(), sReply.size(), flags | pugi::parse_fragment, pugi::encoding_utf8))
+        for (const auto& n : fragment.children())
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+                Raise(err::InvalidProcedureCall, kSource,
+                      "The server's reply is not well-formed XML: text outside the document element at offset " +
+                          std::to_string(n.offset_debug()));
     int elements = 0;
     for (const auto& n : doc.children()) {
         if (n.type() == pugi::node_doctype)

@@ -253,6 +253,9 @@ TEST(LoadServiceReply, RefusesWhatIsNoSingleWellFormedElement) {
              {"Access denied", "not well-formed XML"},
              {"<Options><Option>A</Options>", "not well-formed XML"},
              {"<a/><b/>", "must be one element"},
+             {"x<a/>", "text outside the document element"},
+             {"<a/>&amp;", "text outside the document element"},
+             {"<L><Label/></L><![CDATA[<Label/>]]>", "text outside the document element"},
              {"<!DOCTYPE r [<!ENTITY big \"xxxxxxxx\">]><r>&big;</r>", "may not declare a document type"},
          }) {
         pugi::xml_document doc;
