@@ -67,7 +67,7 @@ bool RefDocumentRecord::HasPrivilege(const std::string& privilege) {
 
 void RefDocumentRecord::DropBatch(const std::string& why) {
     if (!batchOpen) return;
-    TheJournal().Add("Batch.Dropped", {{"document", name}, {"changes", std::to_string(batch.size())}, {"why", why}});
+    TheJournal().Add("Batch.Dropped", {{"document", name}, {"changes", batch.size()}, {"why", why}});
     batch.clear();
     batchOpen = false;
 }

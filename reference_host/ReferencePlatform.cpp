@@ -213,13 +213,32 @@ void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointe
     TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", pointer}});
 }
 
+namespace {
+// A printed property: texts as they are, twips and counts as numbers, nothing there as null.
+JournalValue PictureValue(const Variant& v) {
+    switch (v.Type()) {
+    case VarType::String: return JournalValue(v.AsString());
+    case VarType::Boolean: return JournalValue(v.AsBoolean());
+    case VarType::Integer:
+    case VarType::Long: return JournalValue(CLng(v));
+    case VarType::Double: return JournalValue::Real(v.AsDouble());
+    case VarType::Empty: return JournalValue::Unset("");
+    default: return JournalValue::Of(v);
+    }
+}
+}  // namespace
+
 void JournalWindow(const host::IModalWindow& window) {
     const auto picture = window.Picture();
     if (picture.empty()) {
         TheJournal().Add("Window", {{"window", window.WindowName()}, {"caption", window.Caption()}});
         return;
     }
-    for (size_t i = 0; i < picture.size(); ++i) TheJournal().Add(i == 0 ? "Window" : "Control", picture[i]);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        JournalFields fields;
+        for (const auto& [name, value] : picture[i]) fields.emplace_back(name, PictureValue(value));
+        TheJournal().Add(i == 0 ? "Window" : "Control", std::move(fields));
+    }
 }
 
 std::string ReferencePlatform::ComponentFolder() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Variant.h"
 
 namespace ru380labels::host {
 
@@ -29,7 +30,9 @@ public:
     virtual void UserAction(const std::string& action, const std::string& control, const std::string& value) = 0;
     // What the window shows, for printing it: its own properties first, then one entry per control,
     // each a list of (property, value) pairs. Empty for a window that cannot describe itself.
-    using Properties = std::vector<std::pair<std::string, std::string>>;
+    // Values keep their types: texts, numbers (twips, counts, a check box's state, a page), Booleans,
+    // a date picker's variant, and Empty for what is not there (no active control, no tabs).
+    using Properties = std::vector<std::pair<std::string, Variant>>;
     virtual std::vector<Properties> Picture() const { return {}; }
 };
 

@@ -9,8 +9,7 @@
 namespace ru380labels::ui {
 
 namespace {
-std::string Twips(float value) { return FormatDouble(static_cast<double>(value)); }
-std::string Bool(bool value) { return value ? "True" : "False"; }
+Variant Twips(float value) { return static_cast<double>(value); }
 
 // What a control shows: its caption, its text or its value, by kind.
 void Shows(Control& c, host::IModalWindow::Properties& p) {
@@ -22,26 +21,25 @@ void Shows(Control& c, host::IModalWindow::Properties& p) {
         p.emplace_back("caption", b->Caption());
     } else if (auto* k = dynamic_cast<CheckBox*>(&c)) {
         p.emplace_back("caption", k->Caption());
-        p.emplace_back("value", std::to_string(k->Value()));
+        p.emplace_back("value", k->Value());
     } else if (auto* t = dynamic_cast<TextBoxBase*>(&c)) {
         p.emplace_back("text", t->Text());
     } else if (auto* x = dynamic_cast<ComboBox*>(&c)) {
         p.emplace_back("text", x->Text());
-        std::vector<std::string> items;
-        for (int32_t i = 0; i < x->ListCount(); ++i) items.push_back(x->List(i));
-        p.emplace_back("items", std::to_string(items.size()));
+        p.emplace_back("items", x->ListCount());
     } else if (auto* d = dynamic_cast<DTPicker*>(&c)) {
-        p.emplace_back("value", Describe(d->Value()));
+        p.emplace_back("value", d->Value());
     } else if (auto* tab = dynamic_cast<TabControl*>(&c)) {
-        p.emplace_back("page", std::to_string(tab->Tab()) + " " + tab->TabCaption(tab->Tab()));
+        p.emplace_back("page", tab->Tab());
+        p.emplace_back("pageCaption", tab->TabCaption(tab->Tab()));
     } else if (auto* strip = dynamic_cast<TabStrip*>(&c)) {
-        p.emplace_back("tab", strip->TabCount() ? strip->SelectedItem().Caption : std::string());
+        p.emplace_back("tab", strip->TabCount() ? Variant(strip->SelectedItem().Caption) : Variant());
     } else if (auto* v = dynamic_cast<ListView*>(&c)) {
-        p.emplace_back("rows", std::to_string(v->ItemCount()));
+        p.emplace_back("rows", v->ItemCount());
     } else if (auto* o = dynamic_cast<OutsideControl*>(&c)) {
         p.emplace_back("class", o->ClassName());
         auto* outside = dynamic_cast<IOutsideControl*>(o->Hosted().get());
-        p.emplace_back("text", outside ? outside->DisplayText() : std::string("(none)"));
+        p.emplace_back("text", outside ? Variant(outside->DisplayText()) : Variant());
     }
 }
 }  // namespace
@@ -50,7 +48,7 @@ std::vector<host::IModalWindow::Properties> Form::Picture() const {
     std::vector<Properties> picture;
     Properties w{{"window", name_}};
     if (!loaded_) {
-        w.emplace_back("loaded", "False");
+        w.emplace_back("loaded", false);
         picture.push_back(std::move(w));
         return picture;
     }
@@ -61,11 +59,11 @@ std::vector<host::IModalWindow::Properties> Form::Picture() const {
     w.emplace_back("height", Twips(s_.height));
     w.emplace_back("scaleWidth", Twips(ScaleWidth()));
     w.emplace_back("scaleHeight", Twips(ScaleHeight()));
-    w.emplace_back("visible", Bool(visible_));
-    w.emplace_back("active", activeControl_ ? activeControl_->Name() : std::string());
+    w.emplace_back("visible", visible_);
+    w.emplace_back("active", activeControl_ ? Variant(activeControl_->Name()) : Variant());
     picture.push_back(std::move(w));
     for (Control* c : controls_) {
-        Properties p{{"name", c->Name()}, {"kind", c->TypeName()}};
+        Properties p{{"name", c->Name()}, {"type", c->TypeName()}};
         try {
             Shows(*c, p);
         } catch (const Failure& f) {
@@ -75,9 +73,12 @@ std::vector<host::IModalWindow::Properties> Form::Picture() const {
         p.emplace_back("top", Twips(c->common_.top));
         p.emplace_back("width", Twips(c->common_.width));
         p.emplace_back("height", Twips(c->common_.height));
-        p.emplace_back("visible", Bool(c->common_.visible));
-        p.emplace_back("enabled", Bool(c->common_.enabled));
-        if (c->Container()) p.emplace_back("onPage", c->Container()->Name() + " " + std::to_string(c->ContainerPage()));
+        p.emplace_back("visible", c->common_.visible);
+        p.emplace_back("enabled", c->common_.enabled);
+        if (c->Container()) {
+            p.emplace_back("container", c->Container()->Name());
+            p.emplace_back("onPage", c->ContainerPage());
+        }
         picture.push_back(std::move(p));
     }
     return picture;

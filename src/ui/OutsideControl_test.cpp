@@ -99,33 +99,36 @@ TEST_F(OutsideControlTest, LostFocusKnowsWhereTheFocusIsGoing) {
     EXPECT_EQ(f.FocusGoingTo(), nullptr);
 }
 
-// Printing a window lists it and then each control with what it shows and where it is; printing
-// creates nothing and loads nothing.
+// Printing a window lists it and then each control with what it shows and where it is, each value
+// of its own type (texts quoted here, numbers bare, Empty for what is not there); printing creates
+// nothing and loads nothing.
 TEST_F(OutsideControlTest, APictureListsTheWindowAndEachControl) {
     HostingForm f;
-    EXPECT_THAT(f.Picture(), ElementsAre(ElementsAre(std::pair<std::string, std::string>{"window", "frmHosting"},
-                                                     std::pair<std::string, std::string>{"loaded", "False"})));
+    const auto text = [](const host::IModalWindow::Properties& p) {
+        std::string t;
+        for (const auto& [k, v] : p) t += k + "=" + Describe(v) + " ";
+        return t;
+    };
+    ASSERT_EQ(f.Picture().size(), 1u);
+    EXPECT_EQ(text(f.Picture()[0]), "window=\"frmHosting\" loaded=False ");
     EXPECT_FALSE(f.Loaded());
     f.Caption("Hosting");
     f.Move(45, 45, 6000, 3000);
     f.txtValue.Text("16.0");
     const auto picture = f.Picture();
     ASSERT_EQ(picture.size(), 6u);
-    const auto text = [](const host::IModalWindow::Properties& p) {
-        std::string t;
-        for (const auto& [k, v] : p) t += k + "=" + v + " ";
-        return t;
-    };
     EXPECT_EQ(text(picture[0]),
-              "window=frmHosting caption=Hosting left=45 top=45 width=6000 height=3000 scaleWidth=5880 "
-              "scaleHeight=2535 visible=False active= ");
-    EXPECT_EQ(text(picture[1]),
-              "name=txtValue kind=TextBox text=16.0 left=0 top=0 width=1215 height=315 visible=True enabled=True ");
+              "window=\"frmHosting\" caption=\"Hosting\" left=45 top=45 width=6000 height=3000 scaleWidth=5880 "
+              "scaleHeight=2535 visible=False active=Empty ");
+    EXPECT_EQ(text(picture[1]), "name=\"txtValue\" type=\"TextBox\" text=\"16.0\" left=0 top=0 width=1215 height=315 "
+                                "visible=True enabled=True ");
     EXPECT_EQ(text(picture[2]),
-              "name=KXCRealFormatCtl kind=OutsideControl class=KXCGenericSvcsCtl.KXCRealFormatCtl text=(none) "
-              "left=3000 top=840 width=1335 height=1095 visible=True enabled=True onPage=tab 1 ");
-    EXPECT_EQ(text(picture[5]),
-              "name=tab kind=TabControl page=0 Tab 0 left=0 top=0 width=1215 height=315 visible=True enabled=True ");
+              "name=\"KXCRealFormatCtl\" type=\"OutsideControl\" class=\"KXCGenericSvcsCtl.KXCRealFormatCtl\" "
+              "text=Empty left=3000 top=840 width=1335 height=1095 visible=True enabled=True container=\"tab\" onPage=1 ");
+    EXPECT_EQ(text(picture[5]), "name=\"tab\" type=\"TabControl\" page=0 pageCaption=\"Tab 0\" left=0 top=0 width=1215 "
+                                "height=315 visible=True enabled=True ");
+    EXPECT_EQ(picture[1][3].second.Type(), VarType::Double);  // twips
+    EXPECT_EQ(picture[1][7].second.Type(), VarType::Boolean);
     EXPECT_EQ(reference::TheJournal().OfKind("CreateObject").size(), 0u);
 }
 

@@ -179,10 +179,7 @@ TEST(LabelhostJsonOutput, NumbersBooleansAndUnsetValuesKeepTheirTypes) {
                                                               "RegistryWrite.value"};
                 static const std::set<std::string> kNotTexts = {"True", "False", "Empty", "Null", "Nothing",
                                                                 "(never set)"};
-                // Not yet typed: a printed window's properties come from the toolkit as texts.
-                const bool printedWindow = kind == "Window" || (j.contains("left") && j.contains("enabled"));
-                if (value.is_string() && kNotTexts.count(value.get<std::string>()) && !kTexts.count(kind + "." + member) &&
-                    !printedWindow)
+                if (value.is_string() && kNotTexts.count(value.get<std::string>()) && !kTexts.count(kind + "." + member))
                     textualized.push_back(kind + "." + member + " = \"" + value.get<std::string>() + "\"");
             }
         }
@@ -201,6 +198,13 @@ TEST(LabelhostJsonOutput, NumbersBooleansAndUnsetValuesKeepTheirTypes) {
         {"CaseSelector.initialCase", "number"}, {"Label.hidden", "boolean"},
         {"SmartText.Set.value", "number"},   {"SmartText.Set.value", "string"},
         {"ServerDocument.unitSet", "null"},  {"ServerLabel.ownCase", "boolean"},
+        // A printed window: twips, counts, pages and a check box's state are numbers.
+        {"Window.left", "number"},           {"Window.visible", "boolean"},
+        {"Window.active", "string"},         {"Control.type", "string"},
+        {"Control.width", "number"},         {"Control.enabled", "boolean"},
+        {"Control.items", "number"},         {"Control.page", "number"},
+        {"Control.onPage", "number"},        {"Control.value", "number"},
+        {"Control.value", "string"},         {"Control.container", "string"},
     };
     for (const auto& [member, type] : expected)
         EXPECT_TRUE(seen[member].count(type)) << member << " as " << type << ", seen as "
