@@ -60,9 +60,10 @@ struct Sheet {
     }
 };
 
-// One sheet per size, built at its first use and made the current host before each use.
+// One sheet per size, built at its first use and made the current host before each use. The
+// sheets outlive main on purpose: the reference host's own statics may be gone by then.
 Sheet& SheetOf(int labels) {
-    static std::map<int, std::unique_ptr<Sheet>> sheets;
+    static auto& sheets = *new std::map<int, std::unique_ptr<Sheet>>;
     auto& s = sheets[labels];
     if (!s) s = std::make_unique<Sheet>(labels);
     host::InstallPlatform(s->host.platform);

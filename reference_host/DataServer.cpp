@@ -19,20 +19,69 @@ std::string DescribeChange(const Ref<IObject>& record) {
 }
 }  // namespace
 
+RefFieldRecord::RefFieldRecord(FieldState state, std::weak_ptr<RefItemRecord> owner)
+    : label(std::move(owner)), value_(std::make_unique<FieldState>(std::move(state))) {}
+
+RefFieldRecord::RefFieldRecord(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner)
+    : label(std::move(owner)), units_(std::make_unique<UnitsFieldState>(std::move(state))) {}
+
+namespace {
+[[noreturn]] void OtherKind(const char* asked) {
+    Raise(err::ObjectNotSet, "RefFieldRecord", std::string("The field record has no ") + asked + " state");
+}
+}  // namespace
+
+FieldState& RefFieldRecord::Stored() {
+    if (!value_) OtherKind("value field");
+    return *value_;
+}
+
+const FieldState& RefFieldRecord::Stored() const {
+    if (!value_) OtherKind("value field");
+    return *value_;
+}
+
+UnitsFieldState& RefFieldRecord::StoredUnits() {
+    if (!units_) OtherKind("units field");
+    return *units_;
+}
+
+const UnitsFieldState& RefFieldRecord::StoredUnits() const {
+    if (!units_) OtherKind("units field");
+    return *units_;
+}
+
+FieldState& RefFieldRecord::Edit() {
+    if (!valueEdit_) {
+        valueEdit_ = std::make_unique<FieldState>(Stored());
+        ++editNumber_;
+    }
+    return *valueEdit_;
+}
+
+UnitsFieldState& RefFieldRecord::EditUnits() {
+    if (!unitsEdit_) {
+        unitsEdit_ = std::make_unique<UnitsFieldState>(StoredUnits());
+        ++editNumber_;
+    }
+    return *unitsEdit_;
+}
+
 void RefFieldRecord::BeginEdit() {
-    edited = stored;
-    editedUnits = storedUnits;
+    valueEdit_.reset();
+    unitsEdit_.reset();
 }
 
 void RefFieldRecord::Apply() {
-    stored = edited;
-    storedUnits = editedUnits;
+    if (valueEdit_) *value_ = std::move(*valueEdit_);
+    if (unitsEdit_) *units_ = std::move(*unitsEdit_);
+    BeginEdit();
 }
 
 std::string RefFieldRecord::Describe() const {
     const auto l = label.lock();
-    return "label " + (l ? l->serverId : std::string("?")) + (isUnits ? " units field " + storedUnits.id
-                                                                        : " field " + stored.id);
+    return "label " + (l ? l->serverId : std::string("?")) +
+           (IsUnits() ? " units field " + units_->id : " field " + value_->id);
 }
 
 std::string RefDocumentRecord::Id() {

@@ -40,18 +40,42 @@ struct UnitsFieldState {
     std::string id, name, units, unitsList, displayUnitsList;
 };
 
-// A field record: the stored state and the state being edited through the smart-text library.
-// A change reaches the stored state when a batch holding the record commits.
+// A field record of a value field or of a units field: its stored state and the state being
+// edited through the smart-text library. Until an edit changes something the edited state is the
+// stored one; the first change copies it, and a commit or a fresh start drops the copy again, so
+// a record holds one state of its own kind except while it is being edited. A change reaches the
+// stored state when a batch holding the record commits.
 class RefFieldRecord : public virtual IObject {
 public:
-    bool isUnits = false;
-    FieldState stored, edited;
-    UnitsFieldState storedUnits, editedUnits;
-    std::weak_ptr<RefItemRecord> label;
+    RefFieldRecord(FieldState state, std::weak_ptr<RefItemRecord> owner);
+    RefFieldRecord(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner);
+
+    bool IsUnits() const { return units_ != nullptr; }
+    // The stored state of the record's kind; asking a record for the other kind raises 91.
+    FieldState& Stored();
+    const FieldState& Stored() const;
+    UnitsFieldState& StoredUnits();
+    const UnitsFieldState& StoredUnits() const;
+    // The edited state, read without beginning an edit.
+    const FieldState& Edited() const { return valueEdit_ ? *valueEdit_ : Stored(); }
+    const UnitsFieldState& EditedUnits() const { return unitsEdit_ ? *unitsEdit_ : StoredUnits(); }
+    // The edited state, to be changed: the first call of an edit copies the stored state.
+    FieldState& Edit();
+    UnitsFieldState& EditUnits();
+    // Whether an edit holds a copy of its own, and which copy: each copy has a new number.
+    bool Editing() const { return valueEdit_ || unitsEdit_; }
+    uint64_t EditNumber() const { return editNumber_; }
 
     void BeginEdit();  // edited := stored
     void Apply();      // stored := edited
     std::string Describe() const;
+
+    std::weak_ptr<RefItemRecord> label;
+
+private:
+    std::unique_ptr<FieldState> value_, valueEdit_;
+    std::unique_ptr<UnitsFieldState> units_, unitsEdit_;
+    uint64_t editNumber_ = 0;
 };
 
 class RefDocumentRecord : public host::DocumentRecord, public host::DocumentTransaction {

@@ -110,12 +110,12 @@ public:
         Writable(document);
         int copied = 0;
         for (auto& [id, field] : label->fields) {
-            const auto it = field->stored.values.find(from);
-            if (it == field->stored.values.end()) continue;
+            const auto it = field->Stored().values.find(from);
+            if (it == field->Stored().values.end()) continue;
             const Variant value = it->second;
             // The working copy too: committing a pending edit must not bring the old value back.
-            field->stored.values[to] = value;
-            field->edited.values[to] = value;
+            field->Stored().values[to] = value;
+            if (field->Editing()) field->Edit().values[to] = value;
             ++copied;
         }
         pugi::xml_document out;
@@ -138,7 +138,7 @@ public:
         pugi::xml_document out;
         auto options = out.append_child("Options");
         options.append_attribute("FieldId").set_value(fieldId.c_str());
-        for (const auto& o : it->second->stored.serverOptions)
+        for (const auto& o : it->second->Stored().serverOptions)
             options.append_child("Option").append_child(pugi::node_pcdata).set_value(o.c_str());
         return Serialise(out);
     }

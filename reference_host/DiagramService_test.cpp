@@ -139,13 +139,13 @@ TEST_F(DiagramServiceTest, CopyLabelCaseCopiesTheValuesOfTheSourceCase) {
 
     Call("DwgAppDiagram::CopyLabelCase",
          R"(<CopyLabelCase DocumentId="D1" LabelSymbolId="LBL-1" FromCaseId="1" ToCaseId=" 2 "/>)");
-    EXPECT_TRUE(field("F1")->stored.values["2"] == Variant(12.5));
-    EXPECT_TRUE(field("F2")->stored.values["2"] == Variant("hot"));
-    EXPECT_TRUE(field("F2")->stored.values["1"] == Variant("hot"));
-    EXPECT_TRUE(field("F3")->stored.values["2"] == Variant("keep")) << "no source value: nothing to copy";
+    EXPECT_TRUE(field("F1")->Stored().values["2"] == Variant(12.5));
+    EXPECT_TRUE(field("F2")->Stored().values["2"] == Variant("hot"));
+    EXPECT_TRUE(field("F2")->Stored().values["1"] == Variant("hot"));
+    EXPECT_TRUE(field("F3")->Stored().values["2"] == Variant("keep")) << "no source value: nothing to copy";
     // A pending edit committed later must not bring the old value back.
     field("F2")->Apply();
-    EXPECT_TRUE(field("F2")->stored.values["2"] == Variant("hot"));
+    EXPECT_TRUE(field("F2")->Stored().values["2"] == Variant("hot"));
 }
 
 TEST_F(DiagramServiceTest, FieldEnumerationAnswersTheServerOptionsInOrder) {

@@ -23,9 +23,9 @@ void InstallOptionsService(ReferenceHost& host) {
         const auto label = server->FindItemRecord(labelId);
         if (!label || label->kind != host::kKindLabel) Reject("There is no label \"" + labelId + "\"");
         for (const auto& [id, record] : label->fields) {
-            if (record->stored.optionsType != 2) continue;
+            if (record->Stored().optionsType != 2) continue;
             std::string reply;
-            for (const std::string& value : record->stored.serverOptions) {
+            for (const std::string& value : record->Stored().serverOptions) {
                 if (value.find(' ') != std::string::npos || value.find('"') != std::string::npos)
                     Reject("The value \"" + value + "\" of field " + id + " cannot be sent: it holds a blank or a quote");
                 if (!reply.empty()) reply += ' ';

@@ -34,14 +34,14 @@ TEST_F(PlantFileTest, SamplePlantLoads) {
     auto record = host.RecordOf(label);
     EXPECT_EQ(record->serverId, "LBL-H1007");
     EXPECT_EQ(record->EffectiveCase(), "2");
-    EXPECT_TRUE(record->fields.at("AREA")->stored.values.at("2") == Variant(42.5));
-    EXPECT_EQ(record->unitsFields.at("AREA_U")->storedUnits.unitsList, "m2\r\nft2");
-    EXPECT_TRUE(record->fields.at("SERVICE")->stored.fixedOptions);
+    EXPECT_TRUE(record->fields.at("AREA")->Stored().values.at("2") == Variant(42.5));
+    EXPECT_EQ(record->unitsFields.at("AREA_U")->StoredUnits().unitsList, "m2\r\nft2");
+    EXPECT_TRUE(record->fields.at("SERVICE")->Stored().fixedOptions);
     EXPECT_TRUE(host.IsHidden(TryCastRef<RefSymbol>(host.app->FindObject("V4752 tag"))));
     EXPECT_EQ(host.server->cases.size(), 3u);
     EXPECT_TRUE(host.server->settings.at("Label_DisplayHeldFlag") == Variant(true));
     auto pi = host.RecordOf(host.app->FindObject("PI4750 tag"));
-    EXPECT_EQ(pi->fields.at("CAL")->stored.values.at("1"), Variant(MakeDate(2026, 3, 15)));
+    EXPECT_EQ(pi->fields.at("CAL")->Stored().values.at("1"), Variant(MakeDate(2026, 3, 15)));
     EXPECT_TRUE(TheJournal().Entries().empty()) << "loading is the host's own doing";
 }
 

@@ -104,11 +104,7 @@ Ref<RefTextBox> ReferenceHost::AddFieldTextBox(const Ref<RefSymbol>& label, cons
     set->values["Id"] = Variant(field.id);
     label->Add(tb);
     if (auto record = RecordOf(label)) {
-        auto f = MakeRef<RefFieldRecord>();
-        f->stored = field;
-        f->edited = field;
-        f->label = record.shared();
-        record->fields[field.id] = f;
+        record->fields[field.id] = MakeRef<RefFieldRecord>(field, record.shared());
     }
     return tb;
 }
@@ -121,12 +117,7 @@ Ref<RefTextBox> ReferenceHost::AddUnitsTextBox(const Ref<RefSymbol>& label, cons
     tb->text = units.units;
     label->Add(tb);
     if (auto record = RecordOf(label)) {
-        auto f = MakeRef<RefFieldRecord>();
-        f->isUnits = true;
-        f->storedUnits = units;
-        f->editedUnits = units;
-        f->label = record.shared();
-        record->unitsFields[units.id] = f;
+        record->unitsFields[units.id] = MakeRef<RefFieldRecord>(units, record.shared());
     }
     return tb;
 }

@@ -39,13 +39,13 @@ protected:
 
 TEST_F(ReferenceHostTest, CommittedBatchChangesStoredDataAndUncommittedDoesNot) {
     auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
-    field->edited.values["1"] = Variant(2.5);
+    field->Edit().values["1"] = Variant(2.5);
     Variant unused;
     tx->Begin();
     tx->AddChange(field, unused);
-    EXPECT_TRUE(field->stored.values["1"] == Variant(1.5)) << "not before the commit";
+    EXPECT_TRUE(field->Stored().values["1"] == Variant(1.5)) << "not before the commit";
     tx->Commit();
-    EXPECT_TRUE(field->stored.values["1"] == Variant(2.5));
+    EXPECT_TRUE(field->Stored().values["1"] == Variant(2.5));
     EXPECT_EQ(TheJournal().Kinds(),
               (std::vector<std::string>{"Batch.Begin", "Batch.AddChange", "Batch.Commit", "Change.Applied"}));
     EXPECT_EQ(TheJournal().OfKind("Change.Applied")[0]["change"], "label LBL-1 field F1");
@@ -53,10 +53,10 @@ TEST_F(ReferenceHostTest, CommittedBatchChangesStoredDataAndUncommittedDoesNot) 
 
 TEST_F(ReferenceHostTest, ChangeWithoutBatchIsAppliedAtOnce) {
     auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
-    field->edited.values["1"] = Variant(9.0);
+    field->Edit().values["1"] = Variant(9.0);
     Variant unused;
     tx->AddChange(field, unused);
-    EXPECT_TRUE(field->stored.values["1"] == Variant(9.0));
+    EXPECT_TRUE(field->Stored().values["1"] == Variant(9.0));
 }
 
 // A batch begun and never committed (the sender failed in between) is dropped when the next one
@@ -69,13 +69,13 @@ TEST_F(ReferenceHostTest, ABatchNeverCommittedIsDroppedAndSwallowsNothingLater) 
         for (const auto& e : TheJournal().OfKind("Batch.Dropped")) d.push_back(e["document"] + " " + e["changes"]);
         return d;
     };
-    field->edited.values["1"] = Variant(2.5);
+    field->Edit().values["1"] = Variant(2.5);
     tx->Begin();
     tx->AddChange(field, unused);
     tx->Begin();  // a new batch: the first is dropped unapplied
     EXPECT_EQ(dropped(), (std::vector<std::string>{"PID-1 1"}));
     tx->Commit();
-    EXPECT_TRUE(field->stored.values["1"] == Variant(1.5));
+    EXPECT_TRUE(field->Stored().values["1"] == Variant(1.5));
 
     TheJournal().Clear();
     {
@@ -88,9 +88,9 @@ TEST_F(ReferenceHostTest, ABatchNeverCommittedIsDroppedAndSwallowsNothingLater) 
         EXPECT_TRUE(dropped().empty()) << "still inside the editor's call";
     }
     EXPECT_EQ(dropped(), (std::vector<std::string>{"PID-1 1"}));
-    field->edited.values["1"] = Variant(3.5);
+    field->Edit().values["1"] = Variant(3.5);
     tx->AddChange(field, unused);
-    EXPECT_TRUE(field->stored.values["1"] == Variant(3.5)) << "applied at once, not held in the dropped batch";
+    EXPECT_TRUE(field->Stored().values["1"] == Variant(3.5)) << "applied at once, not held in the dropped batch";
     EXPECT_EQ(TheJournal().OfKind("Change.Applied").size(), 1u);
 }
 

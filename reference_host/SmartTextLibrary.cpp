@@ -22,10 +22,7 @@ auto Tie(const FieldState& f) {
 auto Tie(const UnitsFieldState& u) { return std::tie(u.id, u.name, u.units, u.unitsList, u.displayUnitsList); }
 
 bool SameStored(const RefFieldRecord& r, const FieldState& f, const UnitsFieldState& u) {
-    return r.isUnits ? Tie(r.storedUnits) == Tie(u) : Tie(r.stored) == Tie(f);
-}
-bool EditDiffers(const RefFieldRecord& r) {
-    return r.isUnits ? Tie(r.editedUnits) != Tie(r.storedUnits) : Tie(r.edited) != Tie(r.stored);
+    return r.IsUnits() ? Tie(r.StoredUnits()) == Tie(u) : Tie(r.Stored()) == Tie(f);
 }
 
 bool On(int16_t option) { return option != host::kVariantFalse; }
@@ -39,7 +36,8 @@ public:
     struct Pending {
         std::weak_ptr<RefFieldRecord> record;
         std::weak_ptr<const void> writer;  // the field object that made the edit
-        FieldState base;  // the stored state when the edit began
+        uint64_t edit = 0;                 // the record's edit copy it was made in
+        FieldState base;                   // the stored state when the edit began
         UnitsFieldState unitsBase;
     };
     std::unordered_map<const RefFieldRecord*, Pending> pending;
@@ -77,26 +75,31 @@ public:
         return field->second;
     }
 
+    // A record without an edit copy of its own shows its stored state already: nothing to begin,
+    // nothing to compare. A copy is kept only while the edit that made it is pending.
     void BeginEditUnlessPending(const Ref<RefFieldRecord>& record) {
+        if (!record->Editing()) return;
         const auto it = pending.find(record.get());
         if (it != pending.end()) {
-            const bool sameRecord = it->second.record.lock() == record.shared();
-            if (sameRecord && !it->second.writer.expired() &&
-                SameStored(*record, it->second.base, it->second.unitsBase) && EditDiffers(*record))
+            const auto& p = it->second;
+            if (p.record.lock() == record.shared() && p.edit == record->EditNumber() && !p.writer.expired() &&
+                SameStored(*record, p.base, p.unitsBase))
                 return;
             pending.erase(it);
         }
-        // Copying only when the states differ keeps a refresh free of allocations.
-        if (EditDiffers(*record)) record->BeginEdit();
+        record->BeginEdit();
     }
 
     void MarkWritten(const Ref<RefFieldRecord>& record, const std::shared_ptr<const void>& writer) {
         auto& entry = pending[record.get()];
         entry.writer = writer;
-        if (entry.record.lock() == record.shared()) return;
+        if (entry.record.lock() == record.shared() && entry.edit == record->EditNumber()) return;
         entry.record = record.shared();
-        entry.base = record->stored;
-        entry.unitsBase = record->storedUnits;
+        entry.edit = record->EditNumber();
+        if (record->IsUnits())
+            entry.unitsBase = record->StoredUnits();
+        else
+            entry.base = record->Stored();
     }
 
 private:
@@ -205,13 +208,18 @@ void RefSmartTextField::Detach() {
 
 void RefSmartTextField::Refresh(host::LabelDisplayOptions& options, Ref<host::ValueFormatter>& formatter) {
     FaultPoint("SmartTextField.Refresh");
-    const auto& f = Edited("Refresh");
+    const auto& f = Read("Refresh");
     textBox_->text = FieldDisplayText(f, CaseValue(*record_, f), options, *formatter);
 }
 
-FieldState& RefSmartTextField::Edited(const char* member) {
+const FieldState& RefSmartTextField::Read(const char* member) const {
     if (!record_) NotAttached("SmartTextField", member);
-    return record_->edited;
+    return record_->Edited();
+}
+
+FieldState& RefSmartTextField::Write(const char* member) {
+    if (!record_) NotAttached("SmartTextField", member);
+    return record_->Edit();
 }
 
 void RefSmartTextField::Wrote(const char* member, const JournalValue& value) {
@@ -227,13 +235,13 @@ Ref<host::TextBox> RefSmartTextField::TextBox() {
 #define RU380_GETTER(Type, Member, expression)   \
     Type RefSmartTextField::Member() {           \
         FaultPoint("SmartTextField." #Member);   \
-        const auto& f = Edited(#Member);         \
+        const auto& f = Read(#Member);           \
         return expression;                       \
     }
 #define RU380_SETTER(Type, Member, target, shown)  \
     void RefSmartTextField::Member(Type value) {   \
         FaultPoint("SmartTextField." #Member);     \
-        auto& f = Edited(#Member);                 \
+        auto& f = Write(#Member);                  \
         f.target = value;                          \
         Wrote(#Member, shown);                     \
     }
@@ -279,13 +287,13 @@ RU380_GETTER(std::string, Documentation, f.documentation)
 
 Variant RefSmartTextField::Value() {
     FaultPoint("SmartTextField.Value");
-    const auto& f = Edited("Value");
+    const auto& f = Read("Value");
     return CaseValue(*record_, f);
 }
 
 void RefSmartTextField::Value(const Variant& value) {
     FaultPoint("SmartTextField.Value");
-    auto& f = Edited("Value");
+    auto& f = Write("Value");
     const auto label = record_->label.lock();
     f.values[label ? label->EffectiveCase() : std::string()] = value;
     Wrote("Value", JournalValue::Of(value));
@@ -321,13 +329,12 @@ void RefSmartTextUnitsField::Detach() {
 
 void RefSmartTextUnitsField::Refresh() {
     FaultPoint("SmartTextUnitsField.Refresh");
-    const auto& u = Edited("Refresh");
-    textBox_->text = u.units;
+    textBox_->text = Read("Refresh").units;
 }
 
-UnitsFieldState& RefSmartTextUnitsField::Edited(const char* member) {
+const UnitsFieldState& RefSmartTextUnitsField::Read(const char* member) const {
     if (!record_) NotAttached("SmartTextUnitsField", member);
-    return record_->editedUnits;
+    return record_->EditedUnits();
 }
 
 Ref<host::TextBox> RefSmartTextUnitsField::TextBox() {
@@ -337,34 +344,35 @@ Ref<host::TextBox> RefSmartTextUnitsField::TextBox() {
 
 std::string RefSmartTextUnitsField::Id() {
     FaultPoint("SmartTextUnitsField.Id");
-    return Edited("Id").id;
+    return Read("Id").id;
 }
 
 std::string RefSmartTextUnitsField::Name() {
     FaultPoint("SmartTextUnitsField.Name");
-    return Edited("Name").name;
+    return Read("Name").name;
 }
 
 std::string RefSmartTextUnitsField::Units() {
     FaultPoint("SmartTextUnitsField.Units");
-    return Edited("Units").units;
+    return Read("Units").units;
 }
 
 void RefSmartTextUnitsField::Units(const std::string& value) {
     FaultPoint("SmartTextUnitsField.Units");
-    Edited("Units").units = value;
+    if (!record_) NotAttached("SmartTextUnitsField", "Units");
+    record_->EditUnits().units = value;
     library_->MarkWritten(record_, alive_);
     TheJournal().Add("SmartText.Set", {{"field", record_->Describe()}, {"member", "Units"}, {"value", value}});
 }
 
 std::string RefSmartTextUnitsField::UnitsList() {
     FaultPoint("SmartTextUnitsField.UnitsList");
-    return Edited("UnitsList").unitsList;
+    return Read("UnitsList").unitsList;
 }
 
 std::string RefSmartTextUnitsField::DisplayUnitsList() {
     FaultPoint("SmartTextUnitsField.DisplayUnitsList");
-    return Edited("DisplayUnitsList").displayUnitsList;
+    return Read("DisplayUnitsList").displayUnitsList;
 }
 
 // Installation.

@@ -2,17 +2,17 @@
 // The reference smart-text field library: a value field or units field object bound to one text
 // box of a label at a time, reading and writing the label's field record on the data server.
 //
-// Edits. Getters read the record's `edited` state and setters write it; a batch holding the
-// record carries `edited` into `stored` on commit. Attaching begins an edit (edited := stored)
-// unless an edit made through this library is pending on the record: one written by a setter of
-// a field object that still exists, while `stored` has stayed as it was when the edit began. So
-// an edit survives its field being detached until it is transmitted, and any other field object
-// bound to the same text box meanwhile sees it and does not undo it. Once the stored state moves
-// on (the edit was committed, or the server changed the record) or the object that made the edit
-// is gone (a dialog unloaded after a transmission that failed), the next attach starts afresh
-// from the stored state, so an edit that was never transmitted cannot leak into later reads or
-// into a later batch of the label. The server keeps `edited` equal to `stored` itself, so
-// starting afresh copies only when the two differ.
+// Edits. Getters read the record's edited state and setters write it; a batch holding the
+// record carries the edited state into the stored one on commit. Attaching begins an edit (edited
+// := stored) unless an edit made through this library is pending on the record: one written by a
+// setter of a field object that still exists, while the stored state has stayed as it was when
+// the edit began. So an edit survives its field being detached until it is transmitted, and any
+// other field object bound to the same text box meanwhile sees it and does not undo it. Once the
+// stored state moves on (the edit was committed, or the server changed the record) or the object
+// that made the edit is gone (a dialog unloaded after a transmission that failed), the next attach
+// starts afresh from the stored state, so an edit that was never transmitted cannot leak into
+// later reads or into a later batch of the label. A record that no setter has changed since it
+// was stored has no edited copy at all (RefFieldRecord), so attaching to it compares nothing.
 //
 // What a value field shows (Refresh):
 //
@@ -113,7 +113,9 @@ private:
     Ref<RefTextBox> textBox_;
     Ref<RefFieldRecord> record_;
 
-    FieldState& Edited(const char* member);  // raises 91 while detached
+    // The bound record's edited state, to read or to change; raise 91 while detached.
+    const FieldState& Read(const char* member) const;
+    FieldState& Write(const char* member);
     void Wrote(const char* member, const JournalValue& value);
 };
 
@@ -141,7 +143,7 @@ private:
     Ref<RefTextBox> textBox_;
     Ref<RefFieldRecord> record_;
 
-    UnitsFieldState& Edited(const char* member);
+    const UnitsFieldState& Read(const char* member) const;  // raises 91 while detached
 };
 
 }  // namespace ru380labels::reference

@@ -49,11 +49,11 @@ TEST_F(SmartTextLibraryTest, ValueSetAndTransmittedIsStoredAndRedrawn) {
     EXPECT_TRUE(VarEqual(field->Value(), 16.0));
     field->Value(20.0);
     field->Hold(true);
-    EXPECT_TRUE(VarEqual(Field()->stored.values["1"], 16.0));  // not before the commit
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 16.0));  // not before the commit
     Transmit(false, "P");
     EXPECT_TRUE(Reports().empty());
-    EXPECT_TRUE(VarEqual(Field()->stored.values["1"], 20.0));
-    EXPECT_TRUE(Field()->stored.hold);
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 20.0));
+    EXPECT_TRUE(Field()->Stored().hold);
     EXPECT_EQ(fieldBox->text, std::string("20.0 ") + kHeldMarker);
     const auto sets = TheJournal().OfKind("SmartText.Set");
     ASSERT_EQ(sets.size(), 2u);
@@ -64,7 +64,7 @@ TEST_F(SmartTextLibraryTest, ValueSetAndTransmittedIsStoredAndRedrawn) {
     ASSERT_TRUE(units->Attach(unitsBox));
     units->Units("kPa");
     Transmit(true, "P_U");
-    EXPECT_EQ(record->unitsFields["P_U"]->storedUnits.units, "kPa");
+    EXPECT_EQ(record->unitsFields["P_U"]->StoredUnits().units, "kPa");
     EXPECT_EQ(unitsBox->text, "kPa");
 }
 
@@ -77,8 +77,8 @@ TEST_F(SmartTextLibraryTest, ValueIsTheOneOfTheLabelsCase) {
     record->caseId = "3";
     EXPECT_TRUE(field->Value().IsNull());
     field->Value(1.5);
-    EXPECT_TRUE(VarEqual(Field()->edited.values["3"], 1.5));
-    EXPECT_TRUE(VarEqual(Field()->edited.values["1"], 16.0));
+    EXPECT_TRUE(VarEqual(Field()->Edit().values["3"], 1.5));
+    EXPECT_TRUE(VarEqual(Field()->Edit().values["1"], 16.0));
 }
 
 TEST_F(SmartTextLibraryTest, PendingEditSurvivesDetachButNotAStoredStateThatMovedOn) {
@@ -92,17 +92,17 @@ TEST_F(SmartTextLibraryTest, PendingEditSurvivesDetachButNotAStoredStateThatMove
     EXPECT_TRUE(VarEqual(reader->Value(), 20.0));
     reader->Detach();
     Transmit(false, "P");
-    EXPECT_TRUE(VarEqual(Field()->stored.values["1"], 20.0));
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 20.0));
 
     // An edit never transmitted, then the server changes the record: the stale edit is dropped.
     ASSERT_TRUE(writer->Attach(fieldBox));
     writer->Value(99.0);
     writer->Detach();
-    Field()->stored.values["1"] = 30.0;
+    Field()->Stored().values["1"] = 30.0;
     ASSERT_TRUE(reader->Attach(fieldBox));
     EXPECT_TRUE(VarEqual(reader->Value(), 30.0));
     Transmit(false, "P");
-    EXPECT_TRUE(VarEqual(Field()->stored.values["1"], 30.0));
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 30.0));
 
     // An edit whose field object is gone without transmitting it is dropped too.
     {
@@ -112,12 +112,52 @@ TEST_F(SmartTextLibraryTest, PendingEditSurvivesDetachButNotAStoredStateThatMove
     }
     ASSERT_TRUE(reader->Attach(fieldBox));
     EXPECT_TRUE(VarEqual(reader->Value(), 30.0));
-    EXPECT_TRUE(VarEqual(Field()->edited.values["1"], 30.0));
+    EXPECT_TRUE(VarEqual(Field()->Edit().values["1"], 30.0));
 
     // Without an edit of ours, attaching always starts from the stored state.
-    Field()->edited.values["1"] = 55.0;
+    Field()->Edit().values["1"] = 55.0;
     ASSERT_TRUE(reader->Attach(fieldBox));
     EXPECT_TRUE(VarEqual(reader->Value(), 30.0));
+}
+
+// A record keeps a second copy only from the first change of an edit until it is committed or
+// dropped; reading, refreshing and drawing never make one.
+TEST_F(SmartTextLibraryTest, OnlyAChangedRecordHoldsAnEditedCopy) {
+    host::LabelDisplayOptions options;
+    Ref<host::ValueFormatter> formatter = MakeRef<ReferenceValueFormatter>();
+    auto field = NewField();
+    ASSERT_TRUE(field->Attach(fieldBox));
+    field->Refresh(options, formatter);
+    EXPECT_TRUE(VarEqual(field->Value(), 16.0));
+    host.renderTextBox(unitsBox);
+    EXPECT_FALSE(Field()->Editing());
+    EXPECT_FALSE(record->unitsFields["P_U"]->Editing());
+
+    field->Value(20.0);
+    EXPECT_TRUE(Field()->Editing());
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 16.0));
+    Transmit(false, "P");
+    EXPECT_FALSE(Field()->Editing()) << "the commit takes the copy over";
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 20.0));
+
+    // The same field object edits again after its commit: a new edit, pending like the first.
+    field->Value(21.0);
+    auto reader = NewField();
+    ASSERT_TRUE(reader->Attach(fieldBox));
+    EXPECT_TRUE(VarEqual(reader->Value(), 21.0));
+
+    // A dropped batch leaves the stored state and the pending edit as they were.
+    EditorCall call;
+    const auto batch = host.RecordOf(document);
+    Variant unused;
+    batch->Begin();
+    batch->AddChange(Field(), unused);
+    batch->DropBatch("test");
+    EXPECT_TRUE(VarEqual(Field()->Stored().values["1"], 20.0));
+    field.Release();
+    ASSERT_TRUE(reader->Attach(fieldBox));
+    EXPECT_TRUE(VarEqual(reader->Value(), 20.0)) << "its writer is gone: the edit is dropped";
+    EXPECT_FALSE(Field()->Editing());
 }
 
 TEST_F(SmartTextLibraryTest, AttachAnswersFalseWhenTheFieldCannotBeFound) {
@@ -211,8 +251,8 @@ TEST_F(SmartTextLibraryTest, DisplayTextFollowsTheOptions) {
 }
 
 TEST_F(SmartTextLibraryTest, RedrawReadsTheDisplaySettingsByTheTruthRules) {
-    Field()->stored.hold = Field()->stored.locked = Field()->stored.derived = true;
-    Field()->stored.values["1"] = Null{};
+    Field()->Stored().hold = Field()->Stored().locked = Field()->Stored().derived = true;
+    Field()->Stored().values["1"] = Null{};
     auto& s = host.server->settings;
     s["Label_DisplayUndefinedValue"] = "True";
     s["Label_DisplayHeldFlag"] = int32_t{1};

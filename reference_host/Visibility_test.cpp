@@ -41,7 +41,7 @@ protected:
     // Changes the label's tag and commits it on its document.
     void CommitTag(const std::string& value) {
         auto field = TryCastRef<RefFieldRecord>(host.RecordOf(labels[0])->FieldRecord("TAG"));
-        field->edited.values["1"] = Variant(value);
+        field->Edit().values["1"] = Variant(value);
         auto tx = CastRef<host::DocumentTransaction>(host.server->objectMap->Item(doc));
         Variant unused;
         tx->Begin();

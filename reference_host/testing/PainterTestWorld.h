@@ -61,7 +61,7 @@ struct World {
     std::string StoredFormat(const std::string& name) const {
         const auto tb = Box(name);
         const auto label = host.RecordOf(Ref<RefDrawingObject>(tb->parent.lock()));
-        return label->fields[name.substr(name.find('.') + 1)]->stored.format;
+        return label->fields[name.substr(name.find('.') + 1)]->Stored().format;
     }
 
     ReferenceHost& host;

@@ -60,7 +60,7 @@ protected:
         dialog->Show(true, 0);
         EXPECT_FALSE(host.platform->ScriptFailed()) << ::testing::PrintToString(host.platform->ScriptFailures());
     }
-    FieldState& Stored(const std::string& id = "F1") { return host.RecordOf(label)->fields[id]->stored; }
+    FieldState& Stored(const std::string& id = "F1") { return host.RecordOf(label)->fields[id]->Stored(); }
     std::vector<std::string> Procedures() {
         std::vector<std::string> r;
         for (const auto& e : Reports()) r.push_back(e["procedure"]);
@@ -250,7 +250,7 @@ TEST_F(FieldDialogTest, QueryFieldEnumFetchesOptionsOrRunsARegisteredClientCall)
         const bool unregistered = !calls.empty() && calls[0]["registered"] == "no";
         EXPECT_EQ(unregistered, std::string(c.what) == "empty options keep their positions");
         EXPECT_THAT(Procedures(), ElementsAre());
-        const FieldState& edited = host.RecordOf(label)->fields["F1"]->edited;
+        const FieldState& edited = host.RecordOf(label)->fields["F1"]->Edited();
         EXPECT_EQ(edited.options, c.options);
         if (std::string(c.clientCall) == "PickPump") {
             EXPECT_EQ(CStr(Stored().values["1"]), "P-101A") << "transmitted at once";
@@ -600,7 +600,7 @@ TEST_F(FieldDialogTest, AUnitsFieldMapsBetweenItsDisplayAndStoredLists) {
         Show();
         EXPECT_FALSE(dialog->cmdMore.Visible());
         EXPECT_FALSE(dialog->txtIssuedSingle.Visible());
-        EXPECT_EQ(host.RecordOf(label)->unitsFields["U1"]->storedUnits.units, c.written);
+        EXPECT_EQ(host.RecordOf(label)->unitsFields["U1"]->StoredUnits().units, c.written);
         dialog->Unload();
         label = host.AddLabel(sheet, std::string("L") + c.written, std::string("LBL-") + c.written);
         TheJournal().Clear();

@@ -120,8 +120,8 @@ TEST_F(TransmitChangeTest, CommitsOneChangeOnTheActiveDocument) {
         TheJournal().Clear();
         // The label lives on D1, but D2 is the active document: its batch takes the change.
         host.Activate(other);
-        label->fields["P"]->edited.values["1"] = 20.0;
-        label->unitsFields["P_U"]->editedUnits.units = "kPa";
+        label->fields["P"]->Edit().values["1"] = 20.0;
+        label->unitsFields["P_U"]->EditUnits().units = "kPa";
         EXPECT_TRUE(Transmit(c.units, c.id).IsEmpty());
         EXPECT_EQ(KindsAmong({"Changing", "Batch.Begin", "Batch.AddChange", "Batch.Commit", "Change.Applied"}),
                   (std::vector<std::string>{"Changing", "Batch.Begin", "Batch.AddChange", "Batch.Commit",
@@ -133,8 +133,8 @@ TEST_F(TransmitChangeTest, CommitsOneChangeOnTheActiveDocument) {
         EXPECT_FALSE(label->changing);
         EXPECT_TRUE(Reports().empty());
     }
-    EXPECT_TRUE(VarEqual(label->fields["P"]->stored.values["1"], 20.0));
-    EXPECT_EQ(label->unitsFields["P_U"]->storedUnits.units, "kPa");
+    EXPECT_TRUE(VarEqual(label->fields["P"]->Stored().values["1"], 20.0));
+    EXPECT_EQ(label->unitsFields["P_U"]->StoredUnits().units, "kPa");
 }
 
 TEST_F(TransmitChangeTest, FailureAfterMarkingIsReportedOnceAndClearsTheMark) {
@@ -178,7 +178,7 @@ TEST(TransmitChangeSweep, EveryFailingCallEndsWithNoLabelMarked) {
             w = std::make_unique<World>(*h);
             w->AddLabel("L1", 16.0);
             label = h->RecordOf(h->app->FindObject("L1"));
-            label->fields["P"]->edited.values["1"] = 17.0;
+            label->fields["P"]->Edit().values["1"] = 17.0;
             UnloadErrorService();
             TheJournal().Clear();
         },
@@ -191,7 +191,7 @@ TEST(TransmitChangeSweep, EveryFailingCallEndsWithNoLabelMarked) {
             // Only a failing reset of the mark itself can leave it set.
             EXPECT_TRUE(!label->changing || member == "LabelRecord.Changing") << "run " << n << " at " << member;
             if (!TheFaults().Reached()) {
-                EXPECT_TRUE(VarEqual(label->fields["P"]->stored.values["1"], 17.0));
+                EXPECT_TRUE(VarEqual(label->fields["P"]->Stored().values["1"], 17.0));
             }
         });
     EXPECT_GT(result.runs, 5u);

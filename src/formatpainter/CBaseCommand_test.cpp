@@ -21,8 +21,8 @@ protected:
 };
 
 TEST_F(ContextTest, SourceOnlyFromTypesWithAFormat) {
-    world.host.RecordOf(Ref<RefDrawingObject>(world.a))->fields["BOOL"]->stored.format = "";
-    world.host.RecordOf(Ref<RefDrawingObject>(world.a))->fields["BOOL"]->edited.format = "";
+    world.host.RecordOf(Ref<RefDrawingObject>(world.a))->fields["BOOL"]->Stored().format = "";
+    world.host.RecordOf(Ref<RefDrawingObject>(world.a))->fields["BOOL"]->Edit().format = "";
     const struct {
         const char* field;
         bool taken;

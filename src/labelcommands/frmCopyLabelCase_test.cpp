@@ -32,8 +32,8 @@ protected:
     }
     Variant Stored(const Ref<RefSymbol>& label, const std::string& caseId) {
         const auto field = TryCastRef<RefFieldRecord>(Record(label)->FieldRecord("PRES"));
-        const auto it = field->stored.values.find(caseId);
-        return it == field->stored.values.end() ? Variant() : it->second;
+        const auto it = field->Stored().values.find(caseId);
+        return it == field->Stored().values.end() ? Variant() : it->second;
     }
 };
 

@@ -314,7 +314,7 @@ TEST_F(QuickCommandTest, StructuredCallCarriesAwkwardValuesIntact) {
               (std::vector<std::pair<std::string, std::string>>{
                   {"DocumentId", "D1"}, {"LabelSymbolId", record->serverId}, {"FromCaseId", "1"}, {"ToCaseId", "2"}}));
     auto field = TryCastRef<reference::RefFieldRecord>(record->FieldRecord("F1"));
-    EXPECT_TRUE(field->stored.values["2"] == Variant(2.5));
+    EXPECT_TRUE(field->Stored().values["2"] == Variant(2.5));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void ScenarioRunner::PrintFormats(const Ref<reference::RefDocument>& doc) {
             continue;
         const auto field = label->fields.find(CStr(id->second));
         if (field == label->fields.end() || !field->second) continue;
-        const auto& f = field->second->stored;
+        const auto& f = field->second->Stored();
         if (json_) {
             nlohmann::ordered_json j;
             j["step"] = step_;

@@ -58,7 +58,7 @@ void ScenarioRunner::PrintServerState() {
         const bool own = !Trim(l->caseId).empty();
         std::string values;
         for (const auto& [id, f] : l->fields)
-            if (!f->stored.values.empty()) values += "  " + Values(f->stored);
+            if (!f->Stored().values.empty()) values += "  " + Values(f->Stored());
         nlohmann::ordered_json j;
         j["kind"] = "ServerLabel";
         j["label"] = l->serverId;

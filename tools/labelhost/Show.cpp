@@ -30,14 +30,14 @@ std::string Quoted(const std::string& s) {
 }
 
 void ShowField(const RefFieldRecord& record, const RefItemRecord& label, std::ostream& out) {
-    if (record.isUnits) {
-        const auto& u = record.storedUnits;
+    if (record.IsUnits()) {
+        const auto& u = record.StoredUnits();
         out << "        units field " << u.id << " (" << u.name << "): " << Quoted(u.units);
         if (!u.unitsList.empty()) out << "  choices " << Quoted(u.unitsList);
         out << "\n";
         return;
     }
-    const auto& f = record.stored;
+    const auto& f = record.Stored();
     static const std::map<int, const char*> types = {{1, "enumeration"}, {3, "integer"}, {5, "real"},
                                                      {7, "date"},        {8, "string"},  {11, "Boolean"}};
     const auto t = types.find(f.dataType);
