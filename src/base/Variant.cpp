@@ -135,6 +135,10 @@ std::string FormatDouble(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
     if (d == 0) return "0";
+    // Fifteen digits of the largest magnitudes round past the largest double and would not read
+    // back: those are written as the largest fifteen-digit text below it.
+    constexpr double kLargest15Digits = 1.79769313486231E+308;
+    if (std::fabs(d) > kLargest15Digits) return d > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308";
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15G", d);
     // %G leaves no trailing zeros but writes the exponent with a padded width ("1E+05"): drop the padding.

@@ -120,6 +120,11 @@ TEST(VariantConversion, ToDoubleAndDate) {
     for (const double tiny : {2.15286806086294E-312, -4.94065645841247E-324, 2.2250738585072E-308})
         EXPECT_EQ(CDbl(Variant(CStr(Variant(tiny)))), tiny) << CStr(Variant(tiny));
     EXPECT_EQ(CDbl(Variant("1E-400")), 0.0);
+    for (const double huge : {1.7976931348623157E+308, -1.7976931348623153E+308, 1.79769313486231E+308}) {
+        EXPECT_EQ(CStr(Variant(huge)), huge > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308");
+        EXPECT_EQ(CStr(Variant(CDbl(Variant(CStr(Variant(huge)))))), CStr(Variant(huge)));
+    }
+    EXPECT_EQ(CStr(Variant(1.7976931348623E+308)), "1.7976931348623E+308");
 
     EXPECT_EQ(CDate(Variant("2023-07-04")), MakeDate(2023, 7, 4));
     EXPECT_EQ(CDate(Variant("2023-07-04T10:30:00")), MakeDate(2023, 7, 4, 10, 30, 0));
