@@ -65,16 +65,20 @@ void frmHiddenLabels::AddLabel(std::string& sID, Variant& vTemplateName, Variant
         const std::string key = "\"" + sID;
         // A label without a type is still listed, so that it can be shown again.
         const std::string type = vTemplateName.IsNull() ? std::string() : CStr(vTemplateName);
+        // The same label hidden on another document: one row lists all its documents.
+        const auto addDocument = [&] {
+            if (vDocName.IsNull()) return;
+            ui::ListItem existing = lstLabels.FindKey(key);
+            existing.SubItem(kSubItemDocuments, existing.SubItem(kSubItemDocuments) + ", " + CStr(vDocName));
+        };
+        // Asked first, since the list's duplicate-key failure costs far more than the row itself.
+        if (lstLabels.HasKey(key)) return addDocument();
         ui::ListItem row;
         try {
             row = lstLabels.AddItem(key, type);
         } catch (const Failure& f) {
             if (f.Number() != ui::uierr::KeyNotUnique) throw;
-            // The same label hidden on another document: one row lists all its documents.
-            if (vDocName.IsNull()) return;
-            ui::ListItem existing = lstLabels.FindKey(key);
-            existing.SubItem(kSubItemDocuments, existing.SubItem(kSubItemDocuments) + ", " + CStr(vDocName));
-            return;
+            return addDocument();
         }
         if (!vAttachedTo.IsNull()) row.SubItem(kSubItemAttachedTo, CStr(vAttachedTo));
         if (!vDocName.IsNull()) row.SubItem(kSubItemDocuments, CStr(vDocName));

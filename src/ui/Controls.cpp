@@ -680,21 +680,44 @@ void ListView::ColumnIcon(int32_t column, int32_t image) {
 ImageList* ListView::ColumnHeaderIcons() const { return Touch(), s_.icons; }
 void ListView::ColumnHeaderIcons(ImageList* images) { Touch(), s_.icons = images; }
 
-const ListView::Row& ListView::At(int32_t index) const {
-    if (index < 1 || index > static_cast<int32_t>(s_.items.size())) Fail(*this, uierr::IndexOutOfBounds);
-    return s_.items[static_cast<size_t>(index - 1)];
+void ListView::Settle() const {
+    if (s_.orderStale) {
+        s_.order.clear();
+        s_.order.reserve(s_.count);
+        const auto append = [&](const auto& group) {
+            for (const auto& [rank, slot] : group.second) s_.order.push_back(slot);
+        };
+        if (s_.sortOrder == Descending)
+            std::for_each(s_.groups.rbegin(), s_.groups.rend(), append);
+        else
+            std::for_each(s_.groups.begin(), s_.groups.end(), append);
+        s_.orderStale = false;
+        s_.positionsStale = true;
+    }
+    if (s_.positionsStale) {
+        s_.positions.assign(s_.rows.size(), 0);
+        for (size_t i = 0; i < s_.order.size(); ++i) s_.positions[s_.order[i]] = static_cast<int32_t>(i) + 1;
+        s_.positionsStale = false;
+    }
 }
-ListView::Row& ListView::At(int32_t index) {
-    if (index < 1 || index > static_cast<int32_t>(s_.items.size())) Fail(*this, uierr::IndexOutOfBounds);
-    return s_.items[static_cast<size_t>(index - 1)];
+size_t ListView::SlotAt(int32_t index) const {
+    if (index < 1 || static_cast<size_t>(index) > s_.count) Fail(*this, uierr::IndexOutOfBounds);
+    Settle();
+    return s_.order[static_cast<size_t>(index - 1)];
 }
-int32_t ListView::PositionOf(uint64_t serial, int32_t hint) const {
+size_t ListView::SlotOf(uint64_t serial) const {
     Touch();
-    if (hint >= 1 && hint <= static_cast<int32_t>(s_.items.size()) && s_.items[static_cast<size_t>(hint - 1)].serial == serial)
-        return hint;
-    for (size_t i = 0; i < s_.items.size(); ++i)
-        if (s_.items[i].serial == serial) return static_cast<int32_t>(i) + 1;
-    Fail(*this, uierr::ElementNotFound);
+    if (serial < s_.firstSerial || serial - s_.firstSerial >= s_.rows.size()) Fail(*this, uierr::ElementNotFound);
+    const auto slot = static_cast<size_t>(serial - s_.firstSerial);
+    if (s_.rows[slot].removed) Fail(*this, uierr::ElementNotFound);
+    return slot;
+}
+const ListView::Row& ListView::At(int32_t index) const { return s_.rows[SlotAt(index)]; }
+ListView::Row& ListView::At(int32_t index) { return s_.rows[SlotAt(index)]; }
+int32_t ListView::PositionOf(uint64_t serial) const {
+    const size_t slot = SlotOf(serial);
+    Settle();
+    return s_.positions[slot];
 }
 
 ListItem ListView::AddItem(const std::string& key, std::string text) {
@@ -708,10 +731,20 @@ ListItem ListView::AddItem(const std::string& key, std::string text) {
     row.key = key;
     row.text = std::move(text);
     row.serial = ++s_.serials;
-    s_.items.push_back(std::move(row));
-    if (!key.empty()) s_.keys.insert(key);
-    const int32_t at = Place(static_cast<int32_t>(s_.items.size()));
-    return ListItem(this, s_.serials, at);
+    const size_t slot = s_.rows.size();
+    s_.rows.push_back(std::move(row));
+    ++s_.count;
+    if (!key.empty()) s_.keys.emplace(key, s_.serials);
+    if (s_.sorted) {
+        File(slot, true);
+    } else {
+        s_.order.push_back(slot);
+        if (!s_.positionsStale) {
+            s_.positions.resize(s_.rows.size());
+            s_.positions[slot] = static_cast<int32_t>(s_.order.size());
+        }
+    }
+    return ListItem(this, s_.serials);
 }
 std::string ListView::SortText(const Row& row) const {
     if (s_.sortKey == 0) return LCase(row.text);
@@ -721,93 +754,115 @@ std::string ListView::SortText(const Row& row) const {
 bool ListView::Before(const std::string& a, const std::string& b) const {
     return s_.sortOrder == Descending ? b < a : a < b;
 }
+void ListView::File(size_t slot, bool added) {
+    Row& row = s_.rows[slot];
+    std::string text = SortText(row);
+    if (!added && text == row.group) return;
+    const bool front = !added && Before(row.group, text);
+    if (!added) Unfile(slot);
+    auto& group = s_.groups[text];
+    row.rank = group.empty() ? 0 : front ? group.begin()->first - 1 : group.rbegin()->first + 1;
+    group.emplace(row.rank, slot);
+    row.group = std::move(text);
+    s_.orderStale = true;
+}
+void ListView::Unfile(size_t slot) {
+    const Row& row = s_.rows[slot];
+    const auto group = s_.groups.find(row.group);
+    if (group == s_.groups.end()) return;
+    group->second.erase(row.rank);
+    if (group->second.empty()) s_.groups.erase(group);
+}
 void ListView::Resort() {
     if (!s_.sorted) return;
-    // Each row's sort text once, then a stable sort: equal rows keep their order.
-    std::vector<std::pair<std::string, size_t>> order;
-    order.reserve(s_.items.size());
-    for (size_t i = 0; i < s_.items.size(); ++i) order.emplace_back(SortText(s_.items[i]), i);
-    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return Before(a.first, b.first); });
-    std::vector<Row> sorted;
-    sorted.reserve(s_.items.size());
-    for (const auto& [text, i] : order) sorted.push_back(std::move(s_.items[i]));
-    s_.items = std::move(sorted);
-}
-int32_t ListView::Place(int32_t index) {
-    if (!s_.sorted) return index;
-    // The others are in order; the row goes among its equals where a stable sort would put it.
-    const auto i = static_cast<size_t>(index - 1);
-    Row row = std::move(s_.items[i]);
-    s_.items.erase(s_.items.begin() + static_cast<std::ptrdiff_t>(i));
-    const std::string text = SortText(row);
-    const auto lo = std::partition_point(s_.items.begin(), s_.items.end(),
-                                         [&](const Row& r) { return Before(SortText(r), text); });
-    const auto hi = std::partition_point(lo, s_.items.end(), [&](const Row& r) { return !Before(text, SortText(r)); });
-    const auto at = std::clamp(s_.items.begin() + static_cast<std::ptrdiff_t>(i), lo, hi);
-    const auto placed = s_.items.insert(at, std::move(row));
-    return static_cast<int32_t>(placed - s_.items.begin()) + 1;
+    // Filed afresh in their current order: equal rows keep it, as in a stable sort.
+    Settle();
+    const std::vector<size_t> current = s_.order;
+    s_.groups.clear();
+    for (const size_t slot : current) File(slot, true);
+    s_.orderStale = true;
 }
 void ListView::RemoveItem(int32_t index) {
     Touch();
-    s_.keys.erase(At(index).key);
-    s_.items.erase(s_.items.begin() + (index - 1));
+    const size_t slot = SlotAt(index);
+    Row& row = s_.rows[slot];
+    s_.keys.erase(row.key);
+    if (s_.sorted) Unfile(slot);
+    row = Row();
+    row.removed = true;
+    s_.order.erase(s_.order.begin() + (index - 1));
+    --s_.count;
+    s_.positionsStale = true;
 }
 void ListView::ClearItems() {
     Touch();
-    s_.items.clear();
+    s_.rows.clear();
+    s_.firstSerial = s_.serials + 1;
+    s_.count = 0;
     s_.keys.clear();
+    s_.groups.clear();
+    s_.order.clear();
+    s_.positions.clear();
+    s_.orderStale = s_.positionsStale = false;
 }
-int32_t ListView::ItemCount() const { return Touch(), static_cast<int32_t>(s_.items.size()); }
+int32_t ListView::ItemCount() const { return Touch(), static_cast<int32_t>(s_.count); }
 ListItem ListView::Item(int32_t index) const {
     Touch();
-    return ListItem(const_cast<ListView*>(this), At(index).serial, index);
+    return ListItem(const_cast<ListView*>(this), At(index).serial);
 }
-ListItem ListView::FindKey(const std::string& key) const { return Item(IndexOfKey(key)); }
+ListItem ListView::FindKey(const std::string& key) const {
+    Touch();
+    const auto it = key.empty() ? s_.keys.end() : s_.keys.find(key);
+    if (it == s_.keys.end()) Fail(*this, uierr::ElementNotFound);
+    return ListItem(const_cast<ListView*>(this), it->second);
+}
+bool ListView::HasKey(const std::string& key) const { return Touch(), !key.empty() && s_.keys.count(key) > 0; }
 int32_t ListView::IndexOfKey(const std::string& key) const {
     Touch();
-    if (!key.empty())
-        for (size_t i = 0; i < s_.items.size(); ++i)
-            if (s_.items[i].key == key) return static_cast<int32_t>(i) + 1;
-    Fail(*this, uierr::ElementNotFound);
+    const auto it = key.empty() ? s_.keys.end() : s_.keys.find(key);
+    if (it == s_.keys.end()) Fail(*this, uierr::ElementNotFound);
+    return PositionOf(it->second);
 }
 const std::string& ListView::ItemKey(int32_t index) const { return Touch(), At(index).key; }
 const std::string& ListView::ItemText(int32_t index) const { return Touch(), At(index).text; }
 void ListView::ItemText(int32_t index, std::string text) {
     Touch();
-    SetText(index, std::move(text));
+    SetText(SlotAt(index), std::move(text));
 }
-int32_t ListView::SetText(int32_t index, std::string text) {
-    At(index).text = std::move(text);
-    return s_.sortKey == 0 ? Place(index) : index;
+void ListView::SetText(size_t slot, std::string text) {
+    s_.rows[slot].text = std::move(text);
+    if (s_.sorted && s_.sortKey == 0) File(slot, false);
 }
 std::string ListView::SubItem(int32_t index, int32_t sub) const {
     Touch();
-    const Row& it = At(index);
+    return GetSubItem(SlotAt(index), sub);
+}
+std::string ListView::GetSubItem(size_t slot, int32_t sub) const {
+    const Row& it = s_.rows[slot];
     if (sub < 1 || sub >= static_cast<int32_t>(s_.columns.size())) Fail(*this, uierr::InvalidPropertyValue);
     return static_cast<size_t>(sub) <= it.subItems.size() ? it.subItems[static_cast<size_t>(sub - 1)] : std::string();
 }
 void ListView::SubItem(int32_t index, int32_t sub, std::string text) {
     Touch();
-    SetSubItem(index, sub, std::move(text));
+    SetSubItem(SlotAt(index), sub, std::move(text));
 }
-int32_t ListView::SetSubItem(int32_t index, int32_t sub, std::string text) {
-    Row& it = At(index);
+void ListView::SetSubItem(size_t slot, int32_t sub, std::string text) {
+    Row& it = s_.rows[slot];
     if (sub < 1 || sub >= static_cast<int32_t>(s_.columns.size())) Fail(*this, uierr::InvalidPropertyValue);
     if (it.subItems.size() < static_cast<size_t>(sub)) it.subItems.resize(static_cast<size_t>(sub));
     it.subItems[static_cast<size_t>(sub - 1)] = std::move(text);
     // A row given the text it is sorted by moves to its place, as the platform's list does.
-    return s_.sortKey == sub ? Place(index) : index;
+    if (s_.sorted && s_.sortKey == sub) File(slot, false);
 }
 bool ListView::Selected(int32_t index) const { return Touch(), At(index).selected; }
 void ListView::Selected(int32_t index, bool value) {
     Touch();
-    SetSelected(index, value);
+    SetSelected(SlotAt(index), value);
 }
-void ListView::SetSelected(int32_t index, bool value) {
-    Row& it = At(index);
+void ListView::SetSelected(size_t slot, bool value) {
     if (value && !s_.multiSelect)
-        for (auto& other : s_.items) other.selected = false;
-    it.selected = value;
+        for (auto& other : s_.rows) other.selected = false;
+    s_.rows[slot].selected = value;
 }
 bool ListView::MultiSelect() const { return Touch(), s_.multiSelect; }
 void ListView::MultiSelect(bool value) { Touch(), s_.multiSelect = value; }
@@ -822,13 +877,18 @@ int16_t ListView::SortOrder() const { return Touch(), s_.sortOrder; }
 void ListView::SortOrder(int16_t value) {
     Touch();
     if (value != Ascending && value != Descending) Fail(*this, uierr::InvalidPropertyValue);
+    // The groups are read in the new direction from here; the rows are filed afresh in the
+    // order they had, so equal rows keep it.
+    Settle();
     s_.sortOrder = value;
     Resort();
 }
 bool ListView::Sorted() const { return Touch(), s_.sorted; }
 void ListView::Sorted(bool value) {
     Touch();
+    Settle();
     s_.sorted = value;
+    if (!value) s_.groups.clear();
     Resort();
 }
 void ListView::SaveDesign() {
@@ -840,12 +900,13 @@ void ListView::RestoreDesign() {
     s_ = design_;
 }
 int32_t ListView::FindItem(const std::string& item) const {
-    for (size_t i = 0; i < s_.items.size(); ++i)
-        if (s_.items[i].text == item) return static_cast<int32_t>(i) + 1;
-    for (size_t i = 0; i < s_.items.size(); ++i)
-        if (!item.empty() && s_.items[i].key == item) return static_cast<int32_t>(i) + 1;
+    Settle();
+    for (size_t i = 0; i < s_.order.size(); ++i)
+        if (s_.rows[s_.order[i]].text == item) return static_cast<int32_t>(i) + 1;
+    if (!item.empty())
+        if (const auto it = s_.keys.find(item); it != s_.keys.end()) return PositionOf(it->second);
     int32_t index = 0;
-    if (ParseIndex(item, index) && index >= 1 && index <= static_cast<int32_t>(s_.items.size())) return index;
+    if (ParseIndex(item, index) && index >= 1 && static_cast<size_t>(index) <= s_.count) return index;
     Raise(err::InvalidProcedureCall, Parent() ? Parent()->Name() : std::string(TypeName()),
           "Control " + Name() + " has no row \"" + item + "\"");
 }
@@ -880,15 +941,19 @@ void ListView::UserHeaderClick(const std::string& column) {
 
 int32_t ListItem::Index() const {
     if (!list_) Raise(err::ObjectNotSet);
-    return hint_ = list_->PositionOf(serial_, hint_);
+    return list_->PositionOf(serial_);
 }
-const std::string& ListItem::Key() const { return list_->At(Index()).key; }
-const std::string& ListItem::Text() const { return list_->At(Index()).text; }
-void ListItem::Text(std::string text) { hint_ = list_->SetText(Index(), std::move(text)); }
-std::string ListItem::SubItem(int32_t sub) const { return list_->SubItem(Index(), sub); }
-void ListItem::SubItem(int32_t sub, std::string text) { hint_ = list_->SetSubItem(Index(), sub, std::move(text)); }
-bool ListItem::Selected() const { return list_->At(Index()).selected; }
-void ListItem::Selected(bool value) { list_->SetSelected(Index(), value); }
+size_t ListItem::Slot() const {
+    if (!list_) Raise(err::ObjectNotSet);
+    return list_->SlotOf(serial_);
+}
+const std::string& ListItem::Key() const { return list_->s_.rows[Slot()].key; }
+const std::string& ListItem::Text() const { return list_->s_.rows[Slot()].text; }
+void ListItem::Text(std::string text) { list_->SetText(Slot(), std::move(text)); }
+std::string ListItem::SubItem(int32_t sub) const { return list_->GetSubItem(Slot(), sub); }
+void ListItem::SubItem(int32_t sub, std::string text) { list_->SetSubItem(Slot(), sub, std::move(text)); }
+bool ListItem::Selected() const { return list_->s_.rows[Slot()].selected; }
+void ListItem::Selected(bool value) { list_->SetSelected(Slot(), value); }
 
 // ---- HostControlSlot ----
 

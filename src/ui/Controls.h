@@ -2,10 +2,11 @@
 // The widgets of the headless dialog toolkit. They draw nothing; they keep the properties the
 // forms set and raise the events a person would cause. Conventions are described in Form.h.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -528,10 +529,10 @@ public:
 
 private:
     friend class ListView;
-    ListItem(ListView* list, uint64_t serial, int32_t hint) : list_(list), serial_(serial), hint_(hint) {}
+    ListItem(ListView* list, uint64_t serial) : list_(list), serial_(serial) {}
+    size_t Slot() const;
     ListView* list_ = nullptr;
     uint64_t serial_ = 0;
-    mutable int32_t hint_ = 0;  // where the row was last seen; checked before searching
 };
 
 // A list view in report view: keyed rows with sub-items, selection, sorting by a column and
@@ -561,6 +562,7 @@ public:
     int32_t ItemCount() const;
     ListItem Item(int32_t index) const;              // 35600 out of range
     ListItem FindKey(const std::string& key) const;  // 35601 when no row has the key
+    bool HasKey(const std::string& key) const;
     int32_t IndexOfKey(const std::string& key) const;  // 35601 when no row has the key
     const std::string& ItemKey(int32_t index) const;
     const std::string& ItemText(int32_t index) const;
@@ -607,30 +609,50 @@ private:
         std::string key, text;
         std::vector<std::string> subItems;
         bool selected = false;
+        bool removed = false;
         uint64_t serial = 0;  // what a handle holds: it tells rows apart while sorting
+        // While sorted: the sort text the row is filed under, and its place among those rows.
+        std::string group;
+        int64_t rank = 0;
     };
+    // Rows stay in the slot they were added to (a removed row leaves its slot empty), so a handle
+    // finds its row without knowing its position. While sorted, the order is kept as groups of
+    // rows with equal sort text, each in its own order; positions are worked out from them only
+    // when asked for, so adding or re-sorting a row shifts none of the rows after it.
     struct State {
         std::vector<Column> columns;
-        std::vector<Row> items;
+        std::vector<Row> rows;  // by slot: serial - firstSerial
         ImageList* icons = nullptr;
         int16_t sortKey = 0, sortOrder = Ascending;
         bool sorted = false, multiSelect = false;
-        uint64_t serials = 0;
-        std::unordered_set<std::string> keys;
+        uint64_t serials = 0, firstSerial = 1;
+        size_t count = 0;
+        std::unordered_map<std::string, uint64_t> keys;  // key -> serial
+        std::map<std::string, std::map<int64_t, size_t>> groups;  // sort text -> rank -> slot
+        // Slots in display order and each slot's position; rebuilt when stale.
+        mutable std::vector<size_t> order;
+        mutable std::vector<int32_t> positions;
+        mutable bool orderStale = false, positionsStale = false;
     };
+    void Settle() const;  // brings the order and the positions up to date
+    size_t SlotAt(int32_t index) const;    // 35600 out of range
+    size_t SlotOf(uint64_t serial) const;  // 35601 when the row is gone
     const Row& At(int32_t index) const;
     Row& At(int32_t index);
-    int32_t PositionOf(uint64_t serial, int32_t hint) const;  // 35601 when the row is gone
-    // Set a row's text and answer its position afterwards.
-    int32_t SetText(int32_t index, std::string text);
-    int32_t SetSubItem(int32_t index, int32_t sub, std::string text);
-    void SetSelected(int32_t index, bool value);
+    int32_t PositionOf(uint64_t serial) const;  // 35601 when the row is gone
+    void SetText(size_t slot, std::string text);
+    std::string GetSubItem(size_t slot, int32_t sub) const;
+    void SetSubItem(size_t slot, int32_t sub, std::string text);
+    void SetSelected(size_t slot, bool value);
     void CheckColumn(int32_t column) const;
     void Resort();
     std::string SortText(const Row& row) const;
     bool Before(const std::string& a, const std::string& b) const;
-    // Moves the row at the position to its place in the sort; answers its new position.
-    int32_t Place(int32_t index);
+    // Files the row under its sort text: a new row at the back of its equals; a row whose sort
+    // text changed at the front when its old text came before, else at the back, which is where
+    // a stable sort of rows that were in order puts it. A row whose sort text is unchanged stays.
+    void File(size_t slot, bool added);
+    void Unfile(size_t slot);
     int32_t FindItem(const std::string& item) const;  // by text, key, then position; 0 if none
     void Pick(int32_t index);
     State s_, design_;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/Text.h"
 #include "reference_host/ReferencePlatform.h"
 #include "ui/Form.h"
 
@@ -128,6 +131,97 @@ TEST_F(ControlsTest, ListViewKeepsRowsSortedByItsKeyAndOrder) {
     pump.Text("Z");
     EXPECT_EQ(pump.Index(), 2);
     EXPECT_EQ(f.list.FindKey("\"c").Text(), "T9");
+}
+
+// The list against the plainest list that behaves the same: a vector kept in order, each row
+// that is added or given new sort text taken out and put back where a stable sort of rows in
+// order puts it. Many equal texts, in both letter cases, so that ties decide most places.
+TEST_F(ControlsTest, ListViewOrdersRowsAsAStableSortAfterAnySequenceOfChanges) {
+    struct Model {
+        struct Row {
+            std::string key;
+            std::string cells[3];
+        };
+        std::vector<Row> rows;
+        int key = 0;
+        bool ascending = true, sorted = false;
+        std::string Text(const Row& r) const { return LCase(r.cells[key]); }
+        bool Before(const std::string& a, const std::string& b) const { return ascending ? a < b : b < a; }
+        void Place(size_t i) {
+            if (!sorted) return;
+            Row row = rows[i];
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+            const std::string t = Text(row);
+            auto lo = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return Before(Text(r), t); });
+            auto hi = std::partition_point(lo, rows.end(), [&](const Row& r) { return !Before(t, Text(r)); });
+            rows.insert(std::clamp(rows.begin() + static_cast<std::ptrdiff_t>(i), lo, hi), row);
+        }
+        void Resort() {
+            if (sorted)
+                std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return Before(Text(a), Text(b)); });
+        }
+    } model;
+    const char* texts[] = {"", "a", "A", "b", "B", "c", "pump", "Pump"};
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    std::vector<ListItem> handles;
+    int added = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const auto op = next(20);
+        const auto rows = static_cast<uint32_t>(model.rows.size());
+        if (op < 7 || rows == 0) {
+            const std::string key = "\"k" + std::to_string(++added), text = texts[next(8)];
+            handles.push_back(f.list.AddItem(key, text));
+            model.rows.push_back({key, {text, "", ""}});
+            model.Place(model.rows.size() - 1);
+        } else if (op < 14) {
+            // A new text for a row found by its key, by a handle or by its position.
+            const auto i = next(rows);
+            const int32_t column = static_cast<int32_t>(next(3));
+            const std::string text = texts[next(8)];
+            ListItem row = op % 2 ? f.list.FindKey(model.rows[i].key) : f.list.Item(static_cast<int32_t>(i) + 1);
+            if (column == 0)
+                row.Text(text);
+            else
+                row.SubItem(column, text);
+            model.rows[i].cells[column] = text;
+            if (column == model.key) model.Place(i);
+        } else if (op == 14) {
+            model.key = static_cast<int>(next(3));
+            f.list.SortKey(static_cast<int16_t>(model.key));
+            model.Resort();
+        } else if (op == 15) {
+            model.ascending = !model.ascending;
+            f.list.SortOrder(model.ascending ? ListView::Ascending : ListView::Descending);
+            model.Resort();
+        } else if (op == 16 && next(4) == 0) {
+            model.sorted = !model.sorted;
+            f.list.Sorted(model.sorted);
+            model.Resort();
+        } else if (op == 17 && rows > 20) {
+            const auto i = next(rows);
+            f.list.RemoveItem(static_cast<int32_t>(i) + 1);
+            model.rows.erase(model.rows.begin() + i);
+        } else {
+            const auto i = next(static_cast<uint32_t>(handles.size()));
+            const auto at = std::find_if(model.rows.begin(), model.rows.end(),
+                                         [&](const auto& r) { return r.key == "\"k" + std::to_string(i + 1); });
+            if (at == model.rows.end()) {
+                ASSERT_EQ(NumberRaised([&] { handles[i].Index(); }), 35601);
+            } else {
+                ASSERT_EQ(handles[i].Index(), at - model.rows.begin() + 1);
+                ASSERT_EQ(f.list.IndexOfKey(at->key), at - model.rows.begin() + 1);
+            }
+        }
+        ASSERT_EQ(f.list.ItemCount(), static_cast<int32_t>(model.rows.size()));
+        for (size_t i = 0; i < model.rows.size(); ++i) {
+            ASSERT_EQ(f.list.ItemKey(static_cast<int32_t>(i) + 1), model.rows[i].key) << "step " << step << " row " << i + 1;
+            ASSERT_EQ(f.list.ItemText(static_cast<int32_t>(i) + 1), model.rows[i].cells[0]);
+        }
+    }
 }
 
 TEST_F(ControlsTest, ListViewHandleOfARemovedRowIsRefused) {
