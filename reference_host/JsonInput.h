@@ -60,7 +60,10 @@ public:
         for (auto it = j_.begin(); it != j_.end(); ++it) r.emplace_back(it.key(), JsonNode(it.value(), Join(it.key()), source_));
         return r;
     }
-    void OnlyKeys(std::initializer_list<const char*> keys) const {
+    void OnlyKeys(std::initializer_list<const char*> keys) const { OnlyKeysOf(keys); }
+    void OnlyKeys(const std::vector<const char*>& keys) const { OnlyKeysOf(keys); }
+    template <class Keys>
+    void OnlyKeysOf(const Keys& keys) const {
         if (!j_.is_object()) Fail("an object");
         for (auto it = j_.begin(); it != j_.end(); ++it) {
             bool known = false;

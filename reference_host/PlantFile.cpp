@@ -1,5 +1,7 @@
 #include "reference_host/PlantFile.h"
 
+#include <stdexcept>
+#include <string_view>
 #include <unordered_set>
 
 #include "reference_host/JsonInput.h"
@@ -15,8 +17,39 @@
 
 namespace ru380labels::reference {
 
+const std::vector<PlantObjectMembers>& PlantFileMembers() {
+    static const std::vector<PlantObjectMembers> members = {
+        {"plant",
+         {"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument", "selection", "locale",
+          "cursor", "dataServer", "registry"}},
+        {"case", {"id", "name"}},
+        {"registry value", {"key", "name", "kind", "value", "bytes"}},
+        {"document",
+         {"name", "id", "status", "shared", "readOnly", "privileges", "defaultCase", "unitSet", "window", "sheets",
+          "activeSheet"}},
+        {"window", {"hwnd", "width", "height", "scale", "origin", "screenOrigin"}},
+        {"sheet", {"name", "labels", "objects"}},
+        {"object", {"name", "kind", "serverId", "itemKind", "text", "box", "type", "graphics"}},
+        {"graphic", {"line", "circle", "arc"}},
+        {"label",
+         {"name", "serverId", "case", "editable", "template", "attachedTo", "hiddenOn", "at", "textBoxes", "kind"}},
+        {"text box", {"name", "box", "field", "units", "text"}},
+        {"field",
+         {"id", "name", "dataType", "value", "values", "format", "descriptive", "issued", "issuedDescriptive",
+          "options", "optionsType", "fixedOptions", "serverOptions", "secure", "locked", "derived", "caseDifferent",
+          "readOnly", "hold", "holdText", "holdReasonId", "disciplines", "documentation", "unitsFieldId"}},
+        {"units field", {"id", "name", "units", "unitsList", "displayUnitsList"}},
+    };
+    return members;
+}
 
 namespace {
+
+const std::vector<const char*>& MembersOf(const char* object) {
+    for (const auto& o : PlantFileMembers())
+        if (std::string_view(o.object) == object) return o.members;
+    throw std::logic_error(std::string("no plant object ") + object);
+}
 
 int16_t DataTypeOf(const JsonNode& n) {
     const int32_t t = n.Int();
@@ -47,10 +80,7 @@ Variant FieldValue(const JsonNode& n, int16_t dataType) {
 }
 
 FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
-    n.OnlyKeys({"id", "name", "dataType", "value", "values", "format", "descriptive", "issued", "issuedDescriptive",
-                "options", "optionsType", "fixedOptions", "serverOptions", "secure", "locked", "derived",
-                "caseDifferent", "readOnly", "hold", "holdText", "holdReasonId", "disciplines", "documentation",
-                "unitsFieldId"});
+    n.OnlyKeys(MembersOf("field"));
     FieldState f;
     f.id = n["id"].Id();
     f.name = n.Has("name") ? n["name"].Str() : f.id;
@@ -99,7 +129,7 @@ FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
 }
 
 UnitsFieldState ReadUnits(const JsonNode& n) {
-    n.OnlyKeys({"id", "name", "units", "unitsList", "displayUnitsList"});
+    n.OnlyKeys(MembersOf("units field"));
     UnitsFieldState u;
     u.id = n["id"].Id();
     u.name = n.Has("name") ? n["name"].Str() : u.id;
@@ -116,7 +146,7 @@ std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
     if (o.Has("box")) outline->box = o["box"].AsBox();
     if (!o.Has("graphics")) return outline;
     for (const auto& g : o["graphics"].Items()) {
-        g.OnlyKeys({"line", "circle", "arc"});
+        g.OnlyKeys(MembersOf("graphic"));
         Graphic graphic;
         const char* key = g.Has("line") ? "line" : g.Has("circle") ? "circle" : g.Has("arc") ? "arc" : nullptr;
         if (!key) g.Fail("one of \"line\", \"circle\" or \"arc\"");
@@ -141,15 +171,14 @@ public:
     explicit Loader(ReferenceHost& host) : host_(host) {}
 
     void Load(const JsonNode& root) {
-        root.OnlyKeys({"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument",
-                       "selection", "locale", "cursor", "dataServer", "registry"});
+        root.OnlyKeys(MembersOf("plant"));
         auto& server = *host_.server;
         if (root.Has("title")) server.title = root["title"].Str();
         if (root.Has("privileges"))
             for (const auto& p : root["privileges"].StrList()) server.dataServices->privileges.insert(p);
         if (root.Has("cases"))
             for (const auto& c : root["cases"].Items()) {
-                c.OnlyKeys({"id", "name"});
+                c.OnlyKeys(MembersOf("case"));
                 const int32_t id = c["id"].Int();
                 if (!caseIds_.insert(id).second)
                     c["id"].Fail("a case id used once (\"" + std::to_string(id) + "\" is repeated)");
@@ -193,7 +222,7 @@ private:
     // {"key": "HKEY_CURRENT_USER\\...", "name": "...", "kind": "REG_DWORD", "value": 5} or with
     // "bytes": "0a ff" in place of "value" for any kind.
     void LoadRegistryValue(const JsonNode& v) {
-        v.OnlyKeys({"key", "name", "kind", "value", "bytes"});
+        v.OnlyKeys(MembersOf("registry value"));
         host::HKEY root = 0;
         std::string path;
         if (!SplitRootPath(v["key"].Str(), root, path))
@@ -217,8 +246,7 @@ private:
     }
 
     void LoadDocument(const JsonNode& d) {
-        d.OnlyKeys({"name", "id", "status", "shared", "readOnly", "privileges", "defaultCase", "unitSet", "window",
-                    "sheets", "activeSheet"});
+        d.OnlyKeys(MembersOf("document"));
         const auto name = d["name"].Str();
         if (host_.app->FindDocument(name)) d["name"].Fail("a document name used once (\"" + name + "\" is repeated)");
         const auto id = d.Has("id") ? d["id"].Id() : name;
@@ -236,7 +264,7 @@ private:
         auto window = host_.AddWindow(doc, 0);
         if (d.Has("window")) {
             const auto w = d["window"];
-            w.OnlyKeys({"hwnd", "width", "height", "scale", "origin", "screenOrigin"});
+            w.OnlyKeys(MembersOf("window"));
             if (w.Has("hwnd")) {
                 host_.platform->windowOrigins.erase(window->hwnd);
                 window->hwnd = w["hwnd"].Int();
@@ -269,7 +297,7 @@ private:
     }
 
     void LoadSheet(const Ref<RefDocument>& doc, const Ref<RefDocumentRecord>& docRecord, const JsonNode& s) {
-        s.OnlyKeys({"name", "labels", "objects"});
+        s.OnlyKeys(MembersOf("sheet"));
         auto sheet = host_.AddSheet(doc, s.Has("name") ? s["name"].Str() : "Sheet" + std::to_string(doc->sheets.size() + 1));
         if (s.Has("objects"))
             for (const auto& o : s["objects"].Items()) LoadObject(sheet, o);
@@ -282,7 +310,7 @@ private:
     }
 
     void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
-        o.OnlyKeys({"name", "kind", "serverId", "itemKind", "text", "box", "type", "graphics"});
+        o.OnlyKeys(MembersOf("object"));
         const auto name = o["name"].Str();
         CheckNewName(o["name"], name);
         const auto kind = o.Has("kind") ? o["kind"].Str() : std::string("symbol");
@@ -304,8 +332,7 @@ private:
     }
 
     void LoadLabel(const Ref<RefSheet>& sheet, const Ref<RefDocumentRecord>& docRecord, const JsonNode& l) {
-        l.OnlyKeys({"name", "serverId", "case", "editable", "template", "attachedTo", "hiddenOn", "at", "textBoxes",
-                    "kind"});
+        l.OnlyKeys(MembersOf("label"));
         const auto name = l["name"].Str();
         CheckNewName(l["name"], name);
         const auto serverId = l.Has("serverId") ? l["serverId"].Id() : name;
@@ -331,7 +358,7 @@ private:
         int row = 0;
         std::set<std::string> fieldIds, unitsFieldIds;
         for (const auto& t : l["textBoxes"].Items()) {
-            t.OnlyKeys({"name", "box", "field", "units", "text"});
+            t.OnlyKeys(MembersOf("text box"));
             // Without a box of their own, the rows of a label are stacked below its anchor.
             const Box box = t.Has("box") ? t["box"].AsBox() : Box{x, y - 6.0 * row, 40, 5};
             ++row;

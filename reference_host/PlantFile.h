@@ -3,6 +3,7 @@
 // windows, the selection, cases, unit sets and the data server's settings and privileges.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "reference_host/JsonInput.h"
 #include "reference_host/ReferenceHost.h"
@@ -16,5 +17,13 @@ void LoadPlantFile(ReferenceHost& host, const std::string& path);
 void LoadPlant(ReferenceHost& host, const nlohmann::json& plant, const std::string& source);
 // `source` names the text in messages (usually the file's path).
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source);
+
+// Every member a plant file may hold, by the object that holds it ("plant", "document", "field",
+// ...), in the order the loader reads them; any other member is refused.
+struct PlantObjectMembers {
+    const char* object;
+    std::vector<const char*> members;
+};
+const std::vector<PlantObjectMembers>& PlantFileMembers();
 
 }  // namespace ru380labels::reference

@@ -367,10 +367,15 @@ void Form::Key(const std::string& key) {
         if (auto* t = dynamic_cast<TextBoxBase*>(activeControl_); t && t->MultiLine()) t->UserEnter();
 }
 
+const std::vector<std::string>& Form::UserActions() {
+    static const std::vector<std::string> known = {"close", "key", "resize", "type",  "tick",     "clear", "choose",
+                                                   "unselect", "tab", "press", "focus", "dblclick", "header"};
+    return known;
+}
+
 void Form::UserAction(const std::string& action, const std::string& control, const std::string& value) {
-    static const char* const known[] = {"close", "key",     "resize",   "type",  "tick",  "clear",
-                                        "choose", "unselect", "tab", "press", "focus", "dblclick", "header"};
-    if (std::none_of(std::begin(known), std::end(known), [&](const char* a) { return action == a; }))
+    const auto& known = UserActions();
+    if (std::find(known.begin(), known.end(), action) == known.end())
         ActionFailure(err::InvalidProcedureCall, "unknown action \"" + action + "\"" +
                                                      (control.empty() ? std::string() : " on " + control));
     if (action == "close") {

@@ -129,6 +129,8 @@ public:
     // nullptr at any other time.
     Control* FocusGoingTo() const { return focusGoingTo_; }
     const std::vector<Control*>& Controls() const;
+    // The actions UserAction takes, by name.
+    static const std::vector<std::string>& UserActions();
     Control* FindControl(const std::string& name) const;  // nullptr when there is none
 
     // The form that is active now, and a loaded form by its window handle (nullptr if none).

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/CommandClasses.h"
+#include "labelhost/ReadmeTables.h"
 #include "reference_host/registry/RegistryTestSupport.h"
 
 namespace ru380labels::labelhost {
@@ -209,6 +210,24 @@ TEST(LabelhostJsonOutput, NumbersBooleansAndUnsetValuesKeepTheirTypes) {
     for (const auto& [member, type] : expected)
         EXPECT_TRUE(seen[member].count(type)) << member << " as " << type << ", seen as "
                                               << testing::PrintToString(seen[member]);
+    // Each kind and member the samples print is in the README's table of them.
+    std::map<std::string, std::set<std::string>> documented;  // kind, or "Prefix." for "Prefix.*"
+    for (const auto& row : ReadmeTable("JSON output")) {
+        const auto members = CodeNames(row[1]);
+        for (auto kind : CodeNames(row[0])) {
+            if (kind.size() > 2 && kind.substr(kind.size() - 2) == ".*") kind.pop_back();
+            documented[kind].insert(members.begin(), members.end());
+        }
+    }
+    for (const auto& [kindMember, types] : seen) {
+        const auto dot = kindMember.rfind('.');
+        const auto kind = kindMember.substr(0, dot), member = kindMember.substr(dot + 1);
+        if (member == "step" || member == "kind") continue;
+        auto it = documented.find(kind);
+        if (it == documented.end()) it = documented.find(kind.substr(0, kind.find('.') + 1));
+        ASSERT_NE(it, documented.end()) << "the README's \"JSON output\" has no kind " << kind;
+        EXPECT_TRUE(it->second.count(member)) << "the README's \"JSON output\" has no member " << member << " of " << kind;
+    }
 }
 
 }  // namespace
