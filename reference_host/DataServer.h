@@ -11,28 +11,30 @@
 
 #include "host/DataServer.h"
 #include "reference_host/Editor.h"
+#include "reference_host/SparseText.h"
 
 namespace ru380labels::reference {
 
 class RefItemRecord;
 class RefDocumentRecord;
 
-// The stored values of one value field of one label. Values are kept per process case.
+// The stored values of one value field of one label. Values are kept per process case. The texts
+// most fields leave empty are sparse, so that a label's fields stay small.
 struct FieldState {
     std::string id, name, unitsFieldId;
     int16_t dataType = 8;
     std::map<std::string, Variant> values;  // by case id
     std::string format;
-    std::string descriptive1, descriptive2, descriptive3;
+    SparseText descriptive1, descriptive2, descriptive3;
     Variant issuedValue;
-    std::string issued1, issued2, issued3;
-    std::string options;
+    SparseText issued1, issued2, issued3;
+    SparseText options;
     int16_t optionsType = 0;
     bool fixedOptions = false;
     bool secure = false, locked = false, derived = false, caseDifferent = false, readOnly = false, hold = false;
-    std::string holdText;
+    SparseText holdText;
     Variant holdReasonId;
-    std::string disciplines, documentation;
+    SparseText disciplines, documentation;
     std::vector<std::string> serverOptions;  // what the server's enumeration query answers
 };
 
