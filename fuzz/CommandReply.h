@@ -21,8 +21,8 @@ struct ReplyRun {
     nlohmann::json scenario;
     // The plant, loaded afresh for each input.
     const nlohmann::json& (*plant)() = SamplePlantJson;
-    // Further checks on the journal of the run.
-    std::function<void()> check;
+    // Further checks on the journal of the run, given the reply.
+    std::function<void(const std::string& reply)> check;
 };
 
 inline void RunWithReply(const ReplyRun& run, const std::string& reply) {
@@ -52,7 +52,7 @@ inline void RunWithReply(const ReplyRun& run, const std::string& reply) {
             FUZZ_REQUIRE(c.ended, c.alias + " (" + c.progId + ") did not end");
         for (const auto& p : runner.Problems())
             FUZZ_REQUIRE(p.find("left open") == std::string::npos, p);
-        if (run.check) run.check();
+        if (run.check) run.check(reply);
     }
     UnloadErrorService();
     reference::TheJournal().Clear();

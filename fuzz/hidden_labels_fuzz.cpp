@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             {"answer": "frmHiddenLabels", "action": "close"},
             {"start": "RU380Labels.ShowLabels", "as": "show"}]})"),
         fuzzing::SamplePlantJson,
-        [] {
+        [](const std::string&) {
             for (const auto& call : reference::TheJournal().OfKind("ServiceCall")) {
                 if (call["method"] != diagram_method::ShowLabels) continue;
                 pugi::xml_document request;
