@@ -46,7 +46,11 @@ void Shows(Control& c, host::IModalWindow::Properties& p) {
 
 std::vector<host::IModalWindow::Properties> Form::Picture() const {
     std::vector<Properties> picture;
-    Properties w{{"window", name_}};
+    // Room for every property up front: growing a vector of variants from one element makes GCC 12
+    // at -O2 warn falsely of an overflow (-Wstringop-overflow).
+    Properties w;
+    w.reserve(10);
+    w.emplace_back("window", name_);
     if (!loaded_) {
         w.emplace_back("loaded", false);
         picture.push_back(std::move(w));
@@ -63,7 +67,10 @@ std::vector<host::IModalWindow::Properties> Form::Picture() const {
     w.emplace_back("active", activeControl_ ? Variant(activeControl_->Name()) : Variant());
     picture.push_back(std::move(w));
     for (Control* c : controls_) {
-        Properties p{{"name", c->Name()}, {"type", c->TypeName()}};
+        Properties p;
+        p.reserve(14);
+        p.emplace_back("name", c->Name());
+        p.emplace_back("type", c->TypeName());
         try {
             Shows(*c, p);
         } catch (const Failure& f) {
