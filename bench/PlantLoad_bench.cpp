@@ -39,7 +39,7 @@ void BM_LoadPlant(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * labels);
     state.counters["us_per_label"] =
-        benchmark::Counter(static_cast<double>(labels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(labels * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 

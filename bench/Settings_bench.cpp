@@ -1,8 +1,12 @@
 // Settings read and written through the on-disk registry, against raw SQLite statements kept
 // prepared on a store file of the same shape: a point read of the same row, and an upsert in
-// its own immediate transaction with the same journal and synchronisation.
+// its own immediate transaction with the same journal and synchronisation. Writes are measured
+// twice: on the disk, where each is bound by its flushes, and with both stores on tmpfs, where a
+// flush costs nothing and what is left is the work of the store and of SQLite; there also against
+// the raw probe read and upsert that a settings write comes down to.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,8 +41,8 @@ struct Stores {
     sqlite3_stmt *read = nullptr, *begin = nullptr, *upsert = nullptr, *commit = nullptr;
     Settings settings;
 
-    Stores() {
-        folder = fs::temp_directory_path() / ("ru380_settings_bench_" + std::to_string(::getpid()));
+    explicit Stores(const fs::path& parent) {
+        folder = parent / ("ru380_settings_bench_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         auto platform = MakeRef<reference::ReferencePlatform>();
         host::InstallPlatform(platform);
@@ -110,9 +114,24 @@ struct Stores {
 };
 
 Stores& TheStores() {
-    static Stores stores;
+    static Stores stores(fs::temp_directory_path());
     host::InstallRegistry(stores.registry);
     return stores;
+}
+
+constexpr const char* kTmpfs = "/dev/shm";
+
+bool TmpfsAvailable() {
+    struct statfs info {};
+    constexpr long kTmpfsMagic = 0x01021994;
+    return ::statfs(kTmpfs, &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic;
+}
+
+Stores* TheTmpfsStores() {
+    if (!TmpfsAvailable()) return nullptr;
+    static Stores stores(kTmpfs);
+    host::InstallRegistry(stores.registry);
+    return &stores;
 }
 
 void BM_Settings_Read(benchmark::State& state) {
@@ -127,8 +146,7 @@ void BM_Settings_RawRead(benchmark::State& state) {
     if (s.RawRead() != 150) state.SkipWithError("the raw row did not read back");
 }
 
-void BM_Settings_Write(benchmark::State& state) {
-    auto& s = TheStores();
+void SettingsWrite(benchmark::State& state, Stores& s) {
     int32_t value = 150;
     size_t n = 0;
     for (auto _ : state) {
@@ -141,11 +159,38 @@ void BM_Settings_Write(benchmark::State& state) {
     if (s.settings.StockpileHeight() != 150) state.SkipWithError("the setting was not written");
 }
 
-void BM_Settings_RawWrite(benchmark::State& state) {
-    auto& s = TheStores();
+void RawWrite(benchmark::State& state, Stores& s) {
     int32_t value = 150;
     for (auto _ : state) s.RawWrite(value ^= 1);
     s.RawWrite(150);
+    if (s.RawRead() != 150) state.SkipWithError("the raw row was not written");
+}
+
+// What a settings write asks of the store: a probe of the value (its answer decides whether to
+// write), then the upsert; each of the two is a transaction with its own file lock.
+void RawProbeWrite(benchmark::State& state, Stores& s) {
+    int32_t value = 150;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.RawRead());
+        s.RawWrite(value ^= 1);
+    }
+    s.RawWrite(150);
+}
+
+void BM_Settings_WriteDisk(benchmark::State& state) { SettingsWrite(state, TheStores()); }
+void BM_Settings_RawWriteDisk(benchmark::State& state) { RawWrite(state, TheStores()); }
+
+void BM_Settings_Write(benchmark::State& state) {
+    if (auto* s = TheTmpfsStores()) return SettingsWrite(state, *s);
+    state.SkipWithError("no tmpfs at /dev/shm");
+}
+void BM_Settings_RawWrite(benchmark::State& state) {
+    if (auto* s = TheTmpfsStores()) return RawWrite(state, *s);
+    state.SkipWithError("no tmpfs at /dev/shm");
+}
+void BM_Settings_RawProbeWrite(benchmark::State& state) {
+    if (auto* s = TheTmpfsStores()) return RawProbeWrite(state, *s);
+    state.SkipWithError("no tmpfs at /dev/shm");
 }
 
 }  // namespace
@@ -154,3 +199,6 @@ BENCHMARK(BM_Settings_Read)->UseRealTime();
 BENCHMARK(BM_Settings_RawRead)->UseRealTime();
 BENCHMARK(BM_Settings_Write)->UseRealTime();
 BENCHMARK(BM_Settings_RawWrite)->UseRealTime();
+BENCHMARK(BM_Settings_RawProbeWrite)->UseRealTime();
+BENCHMARK(BM_Settings_WriteDisk)->UseRealTime();
+BENCHMARK(BM_Settings_RawWriteDisk)->UseRealTime();
