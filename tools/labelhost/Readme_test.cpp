@@ -54,6 +54,19 @@ TEST(Readme, ListsEveryScenarioStepAndNoOther) {
     EXPECT_EQ(documented, Names(names.begin(), names.end()));
 }
 
+// The example scenario shown is the sample file as it is.
+TEST(Readme, ShowsTheSwitchesSampleAsItIs) {
+    std::vector<std::string> file;
+    std::ifstream in(std::string(RU380_SOURCE_DIR) + "/samples/scenarios/switches.json");
+    for (std::string line; std::getline(in, line);) file.push_back(line);
+    const auto lines = ReadmeLines();
+    size_t i = ReadmeSection(lines, "Scenario files");
+    while (i < lines.size() && lines[i] != "```json") ++i;
+    std::vector<std::string> shown;
+    for (++i; i < lines.size() && lines[i] != "```"; ++i) shown.push_back(lines[i]);
+    EXPECT_EQ(shown, file);
+}
+
 // Each toolkit window with every control a scripted user can act on (all but labels, frames, image
 // lists and the hosted command controls, which take no focus), and the actions the toolkit takes;
 // the client windows by their names.
