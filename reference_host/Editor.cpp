@@ -64,10 +64,11 @@ private:
 
 [[noreturn]] void NotSupported(const char* who) { Raise(err::NotSupported, who); }
 
-template <class T>
-Ref<T> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) {
+// Answers the interface reference straight from the stored one: one count taken, not two.
+template <class I, class T>
+Ref<I> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) {
     if (index < 1 || static_cast<size_t>(index) > items.size()) Raise(err::SubscriptOutOfRange, who);
-    return items[static_cast<size_t>(index - 1)];
+    return Ref<I>(items[static_cast<size_t>(index - 1)]);
 }
 }  // namespace
 
@@ -155,7 +156,7 @@ int32_t RefObjectList::Count() {
 
 Ref<host::DrawingObject> RefObjectList::Item(int32_t index) {
     FaultPoint("DrawingObjects.Item");
-    return ItemAt(items, index, "DrawingObjects");
+    return ItemAt<host::DrawingObject>(items, index, "DrawingObjects");
 }
 
 Ref<host::DrawingObjects> RefSymbol::DrawingObjects() {
@@ -301,7 +302,7 @@ int32_t RefWindowList::Count() {
 
 Ref<host::Window> RefWindowList::Item(int32_t index) {
     FaultPoint("Windows.Item");
-    return ItemAt(items, index, "Windows");
+    return ItemAt<host::Window>(items, index, "Windows");
 }
 
 Ref<host::Sheet> RefDocument::ActiveSheet() {
@@ -322,7 +323,7 @@ int32_t RefDocumentList::Count() {
 
 Ref<host::DrawingDocument> RefDocumentList::Item(int32_t index) {
     FaultPoint("Documents.Item");
-    return ItemAt(items, index, "Documents");
+    return ItemAt<host::DrawingDocument>(items, index, "Documents");
 }
 
 int32_t RefSelectSet::Count() {
@@ -332,7 +333,7 @@ int32_t RefSelectSet::Count() {
 
 Ref<host::DrawingObject> RefSelectSet::Item(int32_t index) {
     FaultPoint("SelectSet.Item");
-    return ItemAt(items, index, "SelectSet");
+    return ItemAt<host::DrawingObject>(items, index, "SelectSet");
 }
 
 void RefTooltipDisplay::Clear() {

@@ -39,12 +39,12 @@ public:
 
     iterator find(std::string_view key) {
         for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (it->first == key) return it;
+            if (Same(it->first, key)) return it;
         return items_.end();
     }
     const_iterator find(std::string_view key) const {
         for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (it->first == key) return it;
+            if (Same(it->first, key)) return it;
         return items_.end();
     }
     size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
@@ -72,6 +72,14 @@ public:
     }
 
 private:
+    // Names are short and mostly differ in length or in their first letter: those decide at once,
+    // without a library call per entry on every lookup of every refresh.
+    static bool Same(const std::string& name, std::string_view key) {
+        if (name.size() != key.size()) return false;
+        for (size_t i = 0; i < key.size(); ++i)
+            if (name[i] != key[i]) return false;
+        return true;
+    }
     std::vector<value_type> items_;
 };
 
