@@ -26,46 +26,31 @@ RefFieldRecord::RefFieldRecord(UnitsFieldState state, std::weak_ptr<RefItemRecor
     : label(std::move(owner)), units_(std::make_unique<UnitsFieldState>(std::move(state))) {}
 
 namespace {
-[[noreturn]] void OtherKind(const char* asked) {
-    Raise(err::ObjectNotSet, "RefFieldRecord", std::string("The field record has no ") + asked + " state");
+template <class State>
+State& Present(const std::unique_ptr<State>& state, const char* kind) {
+    if (!state) Raise(err::ObjectNotSet, "RefFieldRecord", std::string("The field record has no ") + kind + " state");
+    return *state;
 }
 }  // namespace
 
-FieldState& RefFieldRecord::Stored() {
-    if (!value_) OtherKind("value field");
-    return *value_;
-}
+FieldState& RefFieldRecord::Stored() { return Present(value_, "value field"); }
+const FieldState& RefFieldRecord::Stored() const { return Present(value_, "value field"); }
+UnitsFieldState& RefFieldRecord::StoredUnits() { return Present(units_, "units field"); }
+const UnitsFieldState& RefFieldRecord::StoredUnits() const { return Present(units_, "units field"); }
 
-const FieldState& RefFieldRecord::Stored() const {
-    if (!value_) OtherKind("value field");
-    return *value_;
-}
-
-UnitsFieldState& RefFieldRecord::StoredUnits() {
-    if (!units_) OtherKind("units field");
-    return *units_;
-}
-
-const UnitsFieldState& RefFieldRecord::StoredUnits() const {
-    if (!units_) OtherKind("units field");
-    return *units_;
-}
-
-FieldState& RefFieldRecord::Edit() {
-    if (!valueEdit_) {
-        valueEdit_ = std::make_unique<FieldState>(Stored());
-        ++editNumber_;
+namespace {
+template <class State>
+State& CopyOnWrite(std::unique_ptr<State>& edit, const State& stored, uint64_t& editNumber) {
+    if (!edit) {
+        edit = std::make_unique<State>(stored);
+        ++editNumber;
     }
-    return *valueEdit_;
+    return *edit;
 }
+}  // namespace
 
-UnitsFieldState& RefFieldRecord::EditUnits() {
-    if (!unitsEdit_) {
-        unitsEdit_ = std::make_unique<UnitsFieldState>(StoredUnits());
-        ++editNumber_;
-    }
-    return *unitsEdit_;
-}
+FieldState& RefFieldRecord::Edit() { return CopyOnWrite(valueEdit_, Stored(), editNumber_); }
+UnitsFieldState& RefFieldRecord::EditUnits() { return CopyOnWrite(unitsEdit_, StoredUnits(), editNumber_); }
 
 void RefFieldRecord::BeginEdit() {
     valueEdit_.reset();
