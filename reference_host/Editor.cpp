@@ -10,7 +10,6 @@
 
 namespace ru380labels::reference {
 
-namespace {
 // Attributes and attribute-set collections are made once and read their owner live. The weak
 // reference only tells whether the owner is still there: everything runs on one thread, so the
 // plain pointer is good while it is.
@@ -26,6 +25,7 @@ public:
         }
         Raise(err::SubscriptOutOfRange, "Attribute");
     }
+    const std::string& Name() const { return name_; }
 
 private:
     std::weak_ptr<RefAttributeSet> alive_;
@@ -33,6 +33,7 @@ private:
     std::string name_;
 };
 
+namespace {
 class RefAttributeSets : public host::AttributeSets {
 public:
     explicit RefAttributeSets(RefDrawingObject& owner) : alive_(owner.weak_from_this()), owner_(&owner) {}
@@ -75,12 +76,11 @@ Ref<I> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) 
 Ref<host::Attribute> RefAttributeSet::Item(const std::string& name) {
     FaultPoint("AttributeSet.Item");
     // Attributes are never removed, so one made stays good.
-    const auto made = attributes_.find(name);
-    if (made != attributes_.end()) return made->second;
+    for (const auto& made : attributes_)
+        if (made->Name() == name) return made;
     if (values.find(name) == values.end()) Raise(err::SubscriptOutOfRange, "AttributeSet");
-    auto attribute = Ref<host::Attribute>(MakeRef<RefAttribute>(shared_from_this(), name));
-    attributes_.emplace(name, attribute);
-    return attribute;
+    attributes_.push_back(MakeRef<RefAttribute>(shared_from_this(), name));
+    return attributes_.back();
 }
 
 int32_t RefDrawingObject::Type() {

@@ -13,6 +13,7 @@ namespace ru380labels::reference {
 
 class RefDocument;
 class RefSymbol;
+class RefAttribute;
 
 // One attribute set: named values, as the engine keeps them on a drawing object.
 class RefAttributeSet : public host::AttributeSet, public std::enable_shared_from_this<RefAttributeSet> {
@@ -21,8 +22,9 @@ public:
     SmallMap<Variant> values;
 
 private:
-    // One attribute object per name, made at its first reading; it reads the value live.
-    SmallMap<Ref<host::Attribute>> attributes_;
+    // One attribute object per name, made at its first reading; it reads the value live and
+    // keeps its name itself, so the list holds nothing else.
+    std::vector<Ref<RefAttribute>> attributes_;
 };
 
 // Behaviour shared by all drawing objects: type, parent, attribute sets.
