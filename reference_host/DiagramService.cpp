@@ -19,9 +19,11 @@ constexpr const char* kPrefix = "DwgAppDiagram::";
     Raise(kDiagramServiceRejected, kDiagramComponentName, description);
 }
 
+}  // namespace
+
 // Escapes and character references are read; a document type declaration is refused, so no
 // entity of the sender's can be declared, let alone expanded.
-pugi::xml_node ParseRequest(pugi::xml_document& doc, const std::string& request, const std::string& element) {
+pugi::xml_node ReadDiagramRequest(pugi::xml_document& doc, const std::string& request, const std::string& element) {
     const unsigned flags = pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype;
     const auto result = doc.load_buffer(request.data(), request.size(), flags, pugi::encoding_utf8);
     if (!result)
@@ -38,6 +40,8 @@ pugi::xml_node ParseRequest(pugi::xml_document& doc, const std::string& request,
         Reject("The " + element + " request must be a " + element + " element, not " + root.name());
     return root;
 }
+
+namespace {
 
 std::string Required(const pugi::xml_node& e, const char* attribute) {
     const auto a = e.attribute(attribute);
@@ -60,7 +64,7 @@ public:
 
     std::string ListHiddenLabels(const std::string& request) {
         pugi::xml_document in;
-        const auto root = ParseRequest(in, request, "ListHiddenLabels");
+        const auto root = ReadDiagramRequest(in, request, "ListHiddenLabels");
         const auto document = DocumentRecord(Required(root, "DocumentId"));
         pugi::xml_document out;
         auto list = out.append_child("HiddenLabels");
@@ -82,7 +86,7 @@ public:
 
     std::string DiagramUnitSet(const std::string& request) {
         pugi::xml_document in;
-        const auto root = ParseRequest(in, request, "DiagramUnitSet");
+        const auto root = ReadDiagramRequest(in, request, "DiagramUnitSet");
         const auto document = DocumentRecord(Required(root, "DocumentId"));
         const std::string name = Required(root, "Name");
         Writable(document);
@@ -102,7 +106,7 @@ public:
 
     std::string CopyLabelCase(const std::string& request) {
         pugi::xml_document in;
-        const auto root = ParseRequest(in, request, "CopyLabelCase");
+        const auto root = ReadDiagramRequest(in, request, "CopyLabelCase");
         const auto document = DocumentRecord(Required(root, "DocumentId"));
         const auto label = Label(Required(root, "LabelSymbolId"));
         const std::string from = Case(Required(root, "FromCaseId"));
@@ -128,7 +132,7 @@ public:
 
     std::string QueryFieldEnum(const std::string& request) {
         pugi::xml_document in;
-        const auto root = ParseRequest(in, request, "QueryFieldEnum");
+        const auto root = ReadDiagramRequest(in, request, "QueryFieldEnum");
         DocumentRecord(Required(root, "DocumentId"));
         Required(root, "Status");
         const auto label = Label(Required(root, "LabelId"));
@@ -173,7 +177,7 @@ private:
 
     std::string SetHidden(const std::string& request, const char* element, bool hidden) {
         pugi::xml_document in;
-        const auto root = ParseRequest(in, request, element);
+        const auto root = ReadDiagramRequest(in, request, element);
         const auto document = DocumentRecord(Required(root, "DocumentId"));
         std::vector<Ref<RefItemRecord>> labels;
         for (const auto& n : root.children()) {

@@ -10,6 +10,7 @@
 // values), or one for an unknown method is rejected with a failure that says why.
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
 #include "reference_host/DataServer.h"
@@ -34,6 +35,10 @@ public:
 private:
     std::weak_ptr<RefDataServer> server_;
 };
+
+// Reads a request as the service's methods do: one element of that name, escapes and character
+// references read, no document type declaration; anything else raises the service's rejection.
+pugi::xml_node ReadDiagramRequest(pugi::xml_document& doc, const std::string& request, const std::string& element);
 
 // Registers a new diagram service as the data services' component "DEREVOVIzez.Main".
 void InstallDiagramService(ReferenceHost& host);

@@ -36,6 +36,8 @@ public:
         const auto it = members_.find(member);
         return it == members_.end() ? 0 : it->second;
     }
+    // Every member called since the counting began, with its count.
+    const std::map<std::string, uint64_t>& MemberCalls() const { return members_; }
 
     uint64_t Calls() const { return calls_; }
     bool Reached() const { return reached_; }

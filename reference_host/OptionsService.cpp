@@ -10,6 +10,12 @@ namespace {
 [[noreturn]] void Reject(const std::string& why) { Raise(kDiagramServiceRejected, kOptionsServiceComponent, why); }
 }  // namespace
 
+std::string OptionsRequestLabel(const std::string& request) {
+    const std::string prefix = std::string(kOptionsServiceMethod) + " ";
+    if (request.rfind(prefix, 0) != 0) Reject("The request does not name the method " + std::string(kOptionsServiceMethod));
+    return request.substr(prefix.size());
+}
+
 void InstallOptionsService(ReferenceHost& host) {
     const std::weak_ptr<RefDataServer> weak = host.server.shared();
     host.server->dataServices->components[kOptionsServiceComponent] = [weak](const std::string& method,
@@ -17,9 +23,7 @@ void InstallOptionsService(ReferenceHost& host) {
         const auto server = weak.lock();
         if (!server) Reject("The data server is gone");
         if (method != kOptionsServiceMethod) Reject("The options service has no method \"" + method + "\"");
-        const std::string prefix = std::string(kOptionsServiceMethod) + " ";
-        if (request.rfind(prefix, 0) != 0) Reject("The request does not name the method " + std::string(kOptionsServiceMethod));
-        const std::string labelId = Trim(request.substr(prefix.size()));
+        const std::string labelId = OptionsRequestLabel(request);
         const auto label = server->FindItemRecord(labelId);
         if (!label || label->kind != host::kKindLabel) Reject("There is no label \"" + labelId + "\"");
         for (const auto& [id, record] : label->fields) {

@@ -14,6 +14,10 @@ class ReferenceHost;
 inline constexpr const char* kOptionsServiceComponent = "???ServiceName???";
 inline constexpr const char* kOptionsServiceMethod = "???ServiceMethod???";
 
+// The label a request names: everything after the method's name and one blank, as it is (a
+// server id may begin or end with blanks). Raises the service's rejection for another request.
+std::string OptionsRequestLabel(const std::string& request);
+
 // Registers the service as the data services' component of that name.
 void InstallOptionsService(ReferenceHost& host);
 

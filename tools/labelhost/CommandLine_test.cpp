@@ -99,6 +99,16 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         {"show " + kPlant + " extra", "", false, 2, "", "labelhost: show: The following argument was not expected: extra"},
         {"tour --plant", "", false, 2, "", "labelhost: tour: --plant"},
         {"run - -", "", false, 2, "", "labelhost: only one of PLANT and SCENARIO can be -"},
+        // A sweep takes a plant and a scenario, or --tour with --plant and --section.
+        {"help sweep", "", false, 0, "run a scenario once for each fault point it reaches", ""},
+        {"sweep " + kPlant, "", false, 2, "", "labelhost: sweep: SCENARIO is required"},
+        {"sweep - -", "", false, 2, "", "labelhost: only one of PLANT and SCENARIO can be -"},
+        {"sweep --tour " + kPlant, "", false, 2, "", "labelhost: sweep: --tour takes no PLANT or SCENARIO"},
+        {"sweep --section 2 " + kPlant + " " + kSwitches, "", false, 2, "",
+         "labelhost: sweep: --plant and --section go with --tour"},
+        {"sweep --tour --section 99", "", false, 2, "", "labelhost: sweep: --section 99: the tour of the plant has "},
+        {"sweep --tour --section 0", "", false, 2, "", "labelhost: sweep: --section"},
+        {"sweep --tour --plant /no/such.json", "", false, 1, "", "labelhost: /no/such.json: cannot open the plant file"},
         // Input: - is standard input; a folder is named as one; bad input exits 1.
         {"run " + kPlant + " -", Slurp(kSwitches), false, 0, description, ""},
         {"run - " + kSwitches, Slurp(kPlant), false, 0, description, ""},

@@ -20,7 +20,7 @@ void ScenarioRunner::RenderStep(const reference::JsonNode& step) {
     if (!document) step["render"].Fail("an active document to draw");
     Heading("render " + path.string());
     Flush();
-    WritePicture(path.string(), RenderSheet(host_, document));
+    if (!discardPictures_) WritePicture(path.string(), RenderSheet(host_, document));
 }
 
 // The scripted user's "render" action draws the open window it is queued for.
@@ -30,6 +30,7 @@ void ScenarioRunner::WatchWindows() {
         if (!form) throw reference::InputError("window " + window.WindowName() + " cannot be drawn");
         std::filesystem::path path = where;
         if (path.empty()) throw reference::InputError("the render action needs the path of the picture as its value");
+        if (discardPictures_) return;
         if (path.is_relative() && !picturePrefix_.empty()) path = picturePrefix_ + path.string();
         WritePicture(path.string(), RenderWindow(*form, host_.platform->twipsPerPixel));
     };

@@ -32,6 +32,9 @@ public:
     // What the path of a "render" step or action starts with when it is relative: a folder and
     // "/", perhaps with the start of a file name (default: the current folder).
     void PicturePrefix(std::string folder) { picturePrefix_ = std::move(folder); }
+    // Render steps and actions still check their input but write no picture (a sweep runs a
+    // scenario hundreds of times).
+    void DiscardPictures() { discardPictures_ = true; }
     // Prints a line of the runner's own (a heading or a value) in the chosen output form.
     void Note(const std::string& text);
     // Releases every command still alive, as the editor does when it closes.
@@ -105,6 +108,7 @@ private:
     std::map<std::string, Live> commands_;
     std::vector<std::string> problems_;
     std::string picturePrefix_;
+    bool discardPictures_ = false;
     std::vector<Started> started_;
 };
 

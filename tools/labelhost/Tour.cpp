@@ -170,6 +170,17 @@ const Section kSections[] = {
 };
 }  // namespace
 
+std::vector<TourSection> TourSectionsFor(const std::string& plantPath) {
+    reference::ReferenceHost probe;
+    reference::LoadPlantFile(probe, plantPath);
+    return probe.app->FindDocument(kPidDocument) ? PidTourSections() : SampleTourSections();
+}
+
+const std::vector<TourSection>& SampleTourSections() {
+    static const std::vector<TourSection> sections(std::begin(kSections), std::end(kSections));
+    return sections;
+}
+
 std::string SamplePlantPath() {
     namespace fs = std::filesystem;
     char buf[PATH_MAX];
@@ -213,12 +224,7 @@ int RunTour(const std::string& plantPath, std::ostream& out, bool json, const st
     int problems = 0;
     int number = 0;
     size_t commands = 0, reports = 0, changes = 0, settings = 0;
-    std::vector<TourSection> sections(std::begin(kSections), std::end(kSections));
-    {
-        reference::ReferenceHost probe;
-        reference::LoadPlantFile(probe, plantPath);
-        if (probe.app->FindDocument(kPidDocument)) sections = PidTourSections();
-    }
+    const std::vector<TourSection> sections = TourSectionsFor(plantPath);
     for (const auto& section : sections) {
         ++number;
         reference::TheJournal().Clear();

@@ -16,6 +16,13 @@ struct TourSection {
 extern const char* const kPidDocument;
 const std::vector<TourSection>& PidTourSections();
 
+// The tour of the bundled sample plant.
+const std::vector<TourSection>& SampleTourSections();
+
+// The sections the tour runs on a plant: the imported example's own when the plant is one,
+// else those of the sample plant. Bad plant input raises reference::InputError.
+std::vector<TourSection> TourSectionsFor(const std::string& plantPath);
+
 // The bundled sample plant: beside the program's build tree or in the source tree.
 std::string SamplePlantPath();
 

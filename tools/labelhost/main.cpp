@@ -88,9 +88,19 @@ public:
         run_->footer(RunFooter());
 
         sweep_ = app_.add_subcommand("sweep", "run a scenario once for each fault point it reaches");
-        sweep_->add_option("PLANT", plant_, "the plant file")->required();
-        sweep_->add_option("SCENARIO", scenario_, "the scenario file")->required();
+        sweep_->add_option("PLANT", plant_, "the plant file (required without --tour)");
+        sweep_->add_option("SCENARIO", scenario_, "the scenario file (required without --tour)");
+        sweep_->add_flag("--tour", tourSweep_, "sweep every section of the tour instead, each on the plant freshly loaded");
+        sweep_->add_option("--plant", tourPlant_, "with --tour: the plant to tour (default: the bundled sample plant)");
+        sweep_->add_option("--section", section_, "with --tour: sweep only this section (1 is the first)")
+            ->check(CLI::PositiveNumber);
         sweep_->add_flag("--json", json_, "print each run and the summary as one JSON object on a line");
+        sweep_->footer("Usage: labelhost sweep PLANT SCENARIO [--json], or\n"
+                       "       labelhost sweep --tour [--plant PLANT] [--section N] [--json].\n"
+                       "Each run line names the member that failed, the reports, what went to the editor and how many\n"
+                       "commands ended; the summary counts fault points, the distinct host members the runs reached,\n"
+                       "runs, runs with reports, escapes and commands left running.\n\n" +
+                       std::string(kExitCodes));
 
         tour_ = app_.add_subcommand("tour", "the built-in tour of every command built so far");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
@@ -166,7 +176,21 @@ private:
                     std::cerr << "labelhost: " << reference::InputName(scenario_) << ": " << p << "\n";
                 return runner.Problems().empty() ? 0 : 3;
             }
-            if (sweep_->parsed()) return labelhost::RunSweep(plant_, scenario_, json_, std::cout, std::cerr);
+            if (sweep_->parsed()) {
+                if (tourSweep_) {
+                    if (!plant_.empty()) return Usage("sweep: --tour takes no PLANT or SCENARIO (name the plant with --plant)");
+                    const std::string plant = tourPlant_.empty() ? labelhost::SamplePlantPath() : tourPlant_;
+                    if (const size_t sections = labelhost::TourSectionsFor(plant).size(); section_ > sections)
+                        return Usage("sweep: --section " + std::to_string(section_) + ": the tour of the plant has " +
+                                     std::to_string(sections) + " sections");
+                    return labelhost::RunTourSweep(plant, section_, json_, std::cout, std::cerr);
+                }
+                if (!tourPlant_.empty() || section_) return Usage("sweep: --plant and --section go with --tour");
+                if (plant_.empty()) return Usage("sweep: PLANT is required");
+                if (scenario_.empty()) return Usage("sweep: SCENARIO is required");
+                if (plant_ == "-" && scenario_ == "-") return Usage("only one of PLANT and SCENARIO can be -");
+                return labelhost::RunSweep(plant_, scenario_, json_, std::cout, std::cerr);
+            }
             if (tour_->parsed())
                 return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_,
                                           pictures_);
@@ -256,8 +280,9 @@ private:
     CLI::App* commands_ = nullptr;
     CLI::App* help_ = nullptr;
     std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_,
-        pictures_;
-    bool json_ = false, rawBytes_ = false;
+        pictures_, tourPlant_;
+    bool json_ = false, rawBytes_ = false, tourSweep_ = false;
+    size_t section_ = 0;
 };
 
 // Standard output that remembers why its first write failed: by the end of a run errno tells
