@@ -124,7 +124,10 @@ std::string XmlAttributeText(const std::string& sValue) {
 namespace {
 bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-// CDATA is only another way of writing text: each run of text and CDATA becomes one text node.
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// CDATA is only another way of writing text: each run of text and CDATA becomes one text node,
+// and a run of nothing but white space, the layout between elements, is no text at all.
 void MergeTexts(pugi::xml_node parent) {
     for (pugi::xml_node n = parent.first_child(); n;) {
         if (!IsText(n)) {
@@ -138,6 +141,14 @@ void MergeTexts(pugi::xml_node parent) {
         for (; end && IsText(end); end = end.next_sibling()) {
             text += end.value();
             plain = plain && end.type() == pugi::node_pcdata;
+        }
+        if (IsBlank(text)) {
+            while (n != end) {
+                const auto next = n.next_sibling();
+                parent.remove_child(n);
+                n = next;
+            }
+            continue;
         }
         if (!plain || n.next_sibling() != end) {
             auto merged = parent.insert_child_before(pugi::node_pcdata, n);
@@ -166,7 +177,9 @@ void LoadServiceReply(pugi::xml_document& doc, const std::string& sReply, bool k
     unsigned flags =
         pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol | pugi::parse_doctype | pugi::parse_cdata;
     if (keepMarkup) flags |= pugi::parse_comments | pugi::parse_pi;
-    const auto result = doc.load_buffer(sReply.data(), sReply.size(), flags, pugi::encoding_utf8);
+    // White space is kept as it stands, so that blanks beside a CDATA section stay with its text.
+    const auto result =
+        doc.load_buffer(sReply.data(), sReply.size(), flags | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!result)
         Raise(err::InvalidProcedureCall, kSource,
               std::string("The server's reply is not well-formed XML: ") + result.description() + " at offset " +

@@ -283,6 +283,29 @@ TEST(LoadServiceReply, RefusesWhatIsNoSingleWellFormedElement) {
     }
 }
 
+// Blanks read alike whether written as text or inside CDATA: beside other text they stay, alone
+// they are layout and vanish.
+TEST(LoadServiceReply, BlanksReadAlikeAsTextAndInsideCdata) {
+    pugi::xml_document doc;
+    struct Blanks {
+        const char* reply;
+        std::vector<std::string> options;
+    };
+    for (const auto& c : std::vector<Blanks>{
+             {"<O><Option> <![CDATA[x]]> </Option><Option> &#120; </Option></O>", {" x ", " x "}},
+             {"<O><Option><![CDATA[ ]]></Option><Option> </Option><Option>\r\n\t</Option></O>", {"", "", ""}},
+             {"<O>\n  <Option>a</Option>\n  <![CDATA[  ]]><Option>b</Option>\n</O>", {"a", "b"}},
+         }) {
+        LoadServiceReply(doc, c.reply);
+        std::vector<std::string> options;
+        for (const auto& n : doc.document_element().children()) {
+            ASSERT_EQ(n.type(), pugi::node_element) << c.reply;
+            options.emplace_back(n.text().get());
+        }
+        EXPECT_EQ(options, c.options) << c.reply;
+    }
+}
+
 // A structured request reaches the server with its parameters in order and intact, whatever they hold.
 TEST_F(QuickCommandTest, StructuredCallCarriesAwkwardValuesIntact) {
     auto record = host.RecordOf(label);
