@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/DataServer.h"
+#include "reference_host/CaseValues.h"
 #include "reference_host/Editor.h"
 #include "reference_host/SparseText.h"
 
@@ -23,7 +24,7 @@ class RefDocumentRecord;
 struct FieldState {
     std::string id, name, unitsFieldId;
     int16_t dataType = 8;
-    std::map<std::string, Variant> values;  // by case id
+    CaseValues values;  // by case id
     std::string format;
     SparseText descriptive1, descriptive2, descriptive3;
     Variant issuedValue;

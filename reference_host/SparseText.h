@@ -34,6 +34,7 @@ public:
     const char* c_str() const { return str().c_str(); }
 
     friend bool operator==(const SparseText& a, const SparseText& b) { return a.str() == b.str(); }
+    friend bool operator==(const SparseText& a, const std::string& b) { return a.str() == b; }
     friend bool operator==(const SparseText& a, std::string_view b) { return a.str() == b; }
     friend bool operator==(const SparseText& a, const char* b) { return a.str() == b; }
     friend std::string operator+(const SparseText& a, const std::string& b) { return a.str() + b; }
