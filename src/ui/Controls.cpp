@@ -682,15 +682,15 @@ void ListView::ColumnHeaderIcons(ImageList* images) { Touch(), s_.icons = images
 
 void ListView::Settle() const {
     if (s_.orderStale) {
+        // The groups are put in order only here, once for every change of order in between.
+        std::vector<const decltype(s_.groups)::value_type*> groups;
+        groups.reserve(s_.groups.size());
+        for (const auto& group : s_.groups) groups.push_back(&group);
+        std::sort(groups.begin(), groups.end(), [&](const auto* a, const auto* b) { return Before(a->first, b->first); });
         s_.order.clear();
         s_.order.reserve(s_.count);
-        const auto append = [&](const auto& group) {
-            for (const auto& [rank, slot] : group.second) s_.order.push_back(slot);
-        };
-        if (s_.sortOrder == Descending)
-            std::for_each(s_.groups.rbegin(), s_.groups.rend(), append);
-        else
-            std::for_each(s_.groups.begin(), s_.groups.end(), append);
+        for (const auto* group : groups)
+            for (const auto& [rank, slot] : group->second) s_.order.push_back(slot);
         s_.orderStale = false;
         s_.positionsStale = true;
     }
@@ -725,7 +725,7 @@ ListItem ListView::AddItem(const std::string& key, std::string text) {
     if (!key.empty()) {
         double number;
         if (TryParseDouble(key, number)) Fail(*this, uierr::InvalidKey);
-        if (s_.keys.count(key)) Fail(*this, uierr::KeyNotUnique);
+        if (!s_.keys.try_emplace(key, s_.serials + 1).second) Fail(*this, uierr::KeyNotUnique);
     }
     Row row;
     row.key = key;
@@ -734,7 +734,6 @@ ListItem ListView::AddItem(const std::string& key, std::string text) {
     const size_t slot = s_.rows.size();
     s_.rows.push_back(std::move(row));
     ++s_.count;
-    if (!key.empty()) s_.keys.emplace(key, s_.serials);
     if (s_.sorted) {
         File(slot, true);
     } else {

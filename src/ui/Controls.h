@@ -628,7 +628,7 @@ private:
         uint64_t serials = 0, firstSerial = 1;
         size_t count = 0;
         std::unordered_map<std::string, uint64_t> keys;  // key -> serial
-        std::map<std::string, std::map<int64_t, size_t>> groups;  // sort text -> rank -> slot
+        std::unordered_map<std::string, std::map<int64_t, size_t>> groups;  // sort text -> rank -> slot
         // Slots in display order and each slot's position; rebuilt when stale.
         mutable std::vector<size_t> order;
         mutable std::vector<int32_t> positions;
