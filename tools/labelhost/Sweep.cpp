@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -249,13 +250,21 @@ std::string RunLine(const SweepRun& r, uint64_t of) {
     return s;
 }
 
+// A report's number, which the journal's entry kept as text, as a JSON number.
+nlohmann::ordered_json JsonNumber(const std::string& text) {
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return n;
+    return text;
+}
+
 nlohmann::ordered_json RunJson(const SweepRun& r) {
     nlohmann::ordered_json j;
     j["run"] = r.call;
     j["member"] = r.member;
     j["reports"] = nlohmann::ordered_json::array();
     for (const auto& rep : r.reports)
-        j["reports"].push_back({{"procedure", rep.procedure}, {"number", rep.number}, {"description", rep.description}});
+        j["reports"].push_back({{"procedure", rep.procedure}, {"number", JsonNumber(rep.number)}, {"description", rep.description}});
     j["raised"] = r.raised;
     j["escaped"] = r.escaped;
     j["started"] = r.started;

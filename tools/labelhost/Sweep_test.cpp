@@ -142,6 +142,15 @@ TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
         EXPECT_NE(std::find(members.begin(), members.end(), m), members.end()) << m;
     EXPECT_NE(summary.find(" fault points, " + std::to_string(members.size()) + " host members, "), std::string::npos)
         << summary;
+    // A report's number is a number, as in the journal's JSON.
+    std::istringstream runs(out);
+    size_t reported = 0;
+    for (std::string line; std::getline(runs, line);)
+        for (const auto& report : nlohmann::json::parse(line).value("reports", nlohmann::json::array())) {
+            EXPECT_TRUE(report["number"].is_number_integer()) << line;
+            ++reported;
+        }
+    EXPECT_GT(reported, 0u);
 
     EXPECT_EQ(RunLabelhost("sweep " + kSamples + "plant.json /no/such.json", out), 1);
     EXPECT_EQ(out, "labelhost: /no/such.json: cannot open the scenario file\n");
