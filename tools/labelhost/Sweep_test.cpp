@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -154,6 +155,12 @@ TEST(Sweep, TheVerbPrintsEachRunAndASummary) {
 
     EXPECT_EQ(RunLabelhost("sweep " + kSamples + "plant.json /no/such.json", out), 1);
     EXPECT_EQ(out, "labelhost: /no/such.json: cannot open the scenario file\n");
+    // Bad scenario input met in the fault-free run is bad input, wherever that run ran.
+    const auto bad = std::filesystem::temp_directory_path() / ("ru380-badsweep-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(bad) << R"({"steps": [{"print": "setting", "name": "Edit_MarkUp"}, {"dance": 1}]})";
+    EXPECT_EQ(RunLabelhost("sweep " + kSamples + "plant.json " + bad.string(), out), 1);
+    EXPECT_EQ(out.rfind("labelhost: " + bad.string() + ": steps[1]: expected a step", 0), 0u) << out;
+    std::filesystem::remove(bad);
 }
 
 // `sweep --tour` heads each section's runs with its title and sums up each section and the tour;
