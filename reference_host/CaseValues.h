@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "base/Variant.h"
+#include "reference_host/SmallMap.h"
 
 namespace ru380labels::reference {
 
-class CaseValues {
+class CaseValues : public NamedEntries<Variant> {
 public:
-    using value_type = std::pair<std::string, Variant>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
-
     CaseValues() = default;
     CaseValues(std::initializer_list<value_type> entries) {
         for (const auto& [k, v] : entries) (*this)[k] = v;
     }
-
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
 
     iterator find(std::string_view caseId) {
         const auto it = Place(caseId);
@@ -50,14 +40,11 @@ public:
     }
     const Variant& at(std::string_view caseId) const { return const_cast<CaseValues*>(this)->at(caseId); }
 
-    friend bool operator==(const CaseValues&, const CaseValues&) = default;
-
 private:
     iterator Place(std::string_view caseId) {
         return std::lower_bound(items_.begin(), items_.end(), caseId,
                                 [](const value_type& e, std::string_view k) { return std::string_view(e.first) < k; });
     }
-    std::vector<value_type> items_;
 };
 
 }  // namespace ru380labels::reference

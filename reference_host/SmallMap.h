@@ -12,12 +12,34 @@
 
 namespace ru380labels::reference {
 
+// Named entries kept in one block, with their iteration: what the small maps of this host share.
 template <class V>
-class SmallMap {
+class NamedEntries {
 public:
     using value_type = std::pair<std::string, V>;
     using iterator = typename std::vector<value_type>::iterator;
     using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    friend bool operator==(const NamedEntries&, const NamedEntries&) = default;
+
+protected:
+    std::vector<value_type> items_;
+};
+
+template <class V>
+class SmallMap : public NamedEntries<V> {
+public:
+    using typename NamedEntries<V>::value_type;
+    using typename NamedEntries<V>::iterator;
+    using typename NamedEntries<V>::const_iterator;
+    using NamedEntries<V>::begin;
+    using NamedEntries<V>::end;
 
     SmallMap() = default;
     SmallMap(std::initializer_list<value_type> entries) {
@@ -29,13 +51,6 @@ public:
     SmallMap(const Map& other) {
         for (const auto& [k, v] : other) (*this)[k] = v;
     }
-
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
 
     iterator find(std::string_view key) {
         for (auto it = items_.begin(); it != items_.end(); ++it)
@@ -72,6 +87,7 @@ public:
     }
 
 private:
+    using NamedEntries<V>::items_;
     // Names are short and mostly differ in length or in their first letter: those decide at once,
     // without a library call per entry on every lookup of every refresh.
     static bool Same(const std::string& name, std::string_view key) {
@@ -80,7 +96,6 @@ private:
             if (name[i] != key[i]) return false;
         return true;
     }
-    std::vector<value_type> items_;
 };
 
 }  // namespace ru380labels::reference
