@@ -52,8 +52,7 @@ std::vector<host::IModalWindow::Properties> Form::Picture() const {
     w.reserve(10);
     w.emplace_back("window", name_);
     if (!loaded_) {
-        // Made first: GCC 12 in a release build warns falsely when the bool is converted in place.
-        w.emplace_back("loaded", Variant(false));
+        w.emplace_back("loaded", false);
         picture.push_back(std::move(w));
         return picture;
     }
