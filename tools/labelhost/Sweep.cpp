@@ -143,8 +143,9 @@ SweepRun RunFromJson(const nlohmann::json& j) {
 
 // A run that fails call n, in a child process forked from the host loaded once, so that a large
 // plant is not loaded again for every fault point: the child starts from exactly the state a fresh
-// load gives. A crash of the child (a sanitizer finding among them) is an escape of its run; where
-// no child can be made, the run loads the plant afresh in this process.
+// load gives. A crash of the child (an address or undefined-behaviour finding among them) is an
+// escape of its run. The child leaves by _exit, so no leak check runs in it: a heap scan per run
+// would cost more than the run. Where no child can be made, the run loads the plant afresh here.
 // `spent` is what the run itself took in the child, so that the caller can tell the cost of forking.
 // Bad scenario input in the fault-free run raises reference::InputError here as in the child.
 SweepRun RunForked(std::optional<reference::ReferenceHost>& loaded, const Input& in, uint64_t call,
