@@ -28,8 +28,8 @@ constexpr const char* kSqlText[] = {
     "SELECT 1 FROM keys WHERE folded = ?1",
     "INSERT OR IGNORE INTO keys (folded, path) VALUES (?1, ?2)",
     "SELECT type, data FROM reg_values WHERE key = ?1 AND folded_name = ?2",
-    "INSERT INTO reg_values (key, folded_name, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-    " ON CONFLICT (key, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    ("INSERT INTO reg_values (key, folded_name, name, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+     " ON CONFLICT (key, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data"),
 };
 
 // A statement prepared for one use only, finalised on every path.
