@@ -107,7 +107,11 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         {"sweep --section 2 " + kPlant + " " + kSwitches, "", false, 2, "",
          "labelhost: sweep: --plant and --section go with --tour"},
         {"sweep --tour --section 99", "", false, 2, "", "labelhost: sweep: --section 99: the tour of the plant has "},
-        {"sweep --tour --section 0", "", false, 2, "", "labelhost: sweep: --section"},
+        {"sweep --tour --section 0", "", false, 2, "", "labelhost: sweep: --section 0: not a section number (1 is the first)"},
+        {"sweep --tour --section -1", "", false, 2, "", "labelhost: sweep: --section -1: not a section number (1 is the first)"},
+        {"sweep --tour --section abc", "", false, 2, "", "labelhost: sweep: --section abc: not a section number (1 is the first)"},
+        {"sweep --tour --section 99999999999999999999", "", false, 2, "",
+         "labelhost: sweep: --section 99999999999999999999: not a section number (1 is the first)"},
         {"sweep --tour --plant /no/such.json", "", false, 1, "", "labelhost: /no/such.json: cannot open the plant file"},
         // Input: - is standard input; a folder is named as one; bad input exits 1.
         {"run " + kPlant + " -", Slurp(kSwitches), false, 0, description, ""},

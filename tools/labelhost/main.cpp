@@ -92,8 +92,8 @@ public:
         sweep_->add_option("SCENARIO", scenario_, "the scenario file (required without --tour)");
         sweep_->add_flag("--tour", tourSweep_, "sweep every section of the tour instead, each on the plant freshly loaded");
         sweep_->add_option("--plant", tourPlant_, "with --tour: the plant to tour (default: the bundled sample plant)");
-        sweep_->add_option("--section", section_, "with --tour: sweep only this section (1 is the first)")
-            ->check(CLI::PositiveNumber);
+        // Read as text: the library's own number check names its whole range and clamps what is too large.
+        sweep_->add_option("--section", sectionText_, "with --tour: sweep only this section (1 is the first)");
         sweep_->add_flag("--json", json_, "print each run and the summary as one JSON object on a line");
         sweep_->footer("Usage: labelhost sweep PLANT SCENARIO [--json], or\n"
                        "       labelhost sweep --tour [--plant PLANT] [--section N] [--json].\n"
@@ -180,12 +180,20 @@ private:
                 if (tourSweep_) {
                     if (!plant_.empty()) return Usage("sweep: --tour takes no PLANT or SCENARIO (name the plant with --plant)");
                     const std::string plant = tourPlant_.empty() ? labelhost::SamplePlantPath() : tourPlant_;
-                    if (const size_t sections = labelhost::TourSectionsFor(plant).size(); section_ > sections)
-                        return Usage("sweep: --section " + std::to_string(section_) + ": the tour of the plant has " +
-                                     std::to_string(sections) + " sections");
-                    return labelhost::RunTourSweep(plant, section_, json_, std::cout, std::cerr);
+                    size_t section = 0;
+                    if (sweep_->count("--section")) {
+                        const bool digits = !sectionText_.empty() && sectionText_.size() <= 9 &&
+                                            sectionText_.find_first_not_of("0123456789") == std::string::npos;
+                        section = digits ? std::stoul(sectionText_) : 0;
+                        if (section == 0)
+                            return Usage("sweep: --section " + sectionText_ + ": not a section number (1 is the first)");
+                        if (const size_t sections = labelhost::TourSectionsFor(plant).size(); section > sections)
+                            return Usage("sweep: --section " + sectionText_ + ": the tour of the plant has " +
+                                         std::to_string(sections) + " sections");
+                    }
+                    return labelhost::RunTourSweep(plant, section, json_, std::cout, std::cerr);
                 }
-                if (!tourPlant_.empty() || section_) return Usage("sweep: --plant and --section go with --tour");
+                if (!tourPlant_.empty() || sweep_->count("--section")) return Usage("sweep: --plant and --section go with --tour");
                 if (plant_.empty()) return Usage("sweep: PLANT is required");
                 if (scenario_.empty()) return Usage("sweep: SCENARIO is required");
                 if (plant_ == "-" && scenario_ == "-") return Usage("only one of PLANT and SCENARIO can be -");
@@ -282,7 +290,7 @@ private:
     std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_,
         pictures_, tourPlant_;
     bool json_ = false, rawBytes_ = false, tourSweep_ = false;
-    size_t section_ = 0;
+    std::string sectionText_;
 };
 
 // Standard output that remembers why its first write failed: by the end of a run errno tells
