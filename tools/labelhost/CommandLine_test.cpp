@@ -124,7 +124,7 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         {"run " + kPlant + " /no/such/scenario.json", "", false, 1, "",
          "labelhost: /no/such/scenario.json: cannot open the scenario file"},
         // The tour says what it shows before it starts.
-        {"tour", "", false, 0, "This tour runs every command built so far on the plant", ""},
+        {"tour", "", false, 0, "This tour runs every command on the plant", ""},
         // Output that cannot be written is a failure with a message.
         {"--help", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},
         {"tour", "", true, 1, "", "labelhost: cannot write the output: No space left on device"},

@@ -196,7 +196,7 @@ std::string SamplePlantPath() {
 
 namespace {
 const char* const kIntroduction[] = {
-    "This tour runs every command built so far on the plant, each section on it freshly loaded.",
+    "This tour runs every command on the plant, each section on it freshly loaded.",
     "Under each step come the journal entries it caused: what the component made the editor, the data server",
     "and the user's windows do (error reports, settings, batches, service calls, windows, Interactive, Done).",
     "A label text is a field's value and then a marker for each flag whose display option is on: [H] held,",

@@ -26,7 +26,7 @@ std::vector<TourSection> TourSectionsFor(const std::string& plantPath);
 // The bundled sample plant: beside the program's build tree or in the source tree.
 std::string SamplePlantPath();
 
-// Runs the built-in tour of every command built so far on a plant. Answers the exit code. With a
+// Runs the built-in tour of every command on a plant. Answers the exit code. With a
 // pictures folder, each section leaves a picture of the active sheet before and after it there
 // (NN-before.svg, NN-after.svg), and its dialogs' pictures where its scripted user asks.
 int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures = {});

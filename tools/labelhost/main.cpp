@@ -102,7 +102,7 @@ public:
                        "runs, runs with reports, escapes and commands left running.\n\n" +
                        std::string(kExitCodes));
 
-        tour_ = app_.add_subcommand("tour", "the built-in tour of every command built so far");
+        tour_ = app_.add_subcommand("tour", "the built-in tour of every command");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
         tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
         tour_->add_option("--pictures", pictures_, "a folder for pictures of the sheet before and after each section")
