@@ -152,7 +152,7 @@ SweepRun RunForked(std::optional<reference::ReferenceHost>& loaded, const Input&
                    const std::vector<bool>& mustEnd, std::vector<bool>* endedOut,
                    std::chrono::steady_clock::duration& spent) {
     spent = {};
-    int fds[2];
+    int fds[2] = {-1, -1};  // left so when the pipe cannot be made
     const pid_t child = ::pipe(fds) == 0 ? ::fork() : -1;
     if (child == 0) {
         ::close(fds[0]);
