@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandClasses.h"
-#include "host/Platform.h"
-#include "host/SmartText.h"
-#include "labelcommands/frmHiddenLabels.h"
-#include "reference_host/Controls.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/labelcommands/frmHiddenLabels.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::bench {
 

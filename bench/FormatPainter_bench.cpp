@@ -3,8 +3,8 @@
 // window's minimum display time has passed when it is checked and no run waits for it. Against
 // the same work done directly: the sheet's text boxes walked as the fence location walks them,
 // each field attached, given the format and its record handed to the document as a change.
-#include "bench/CommandBench.h"
-#include "host/SmartText.h"
+#include "CommandBench.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace {
 

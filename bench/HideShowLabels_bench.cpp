@@ -7,9 +7,9 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "base/Text.h"
-#include "bench/CommandBench.h"
-#include "reference_host/DiagramService.h"
+#include "RU380Labels/base/Text.h"
+#include "CommandBench.h"
+#include "RU380Labels/reference_host/DiagramService.h"
 
 namespace {
 

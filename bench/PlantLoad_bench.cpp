@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "fields/LabelUtilities.h"
-#include "host/Platform.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/fields/LabelUtilities.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Set Case over 1,000 to 100,000 selected labels, against the same batch made directly on the
 // reference records: each label given the case and added to one batch, the batch committed.
-#include "bench/CommandBench.h"
-#include "reference_host/Clients.h"
+#include "CommandBench.h"
+#include "RU380Labels/reference_host/Clients.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "host/Platform.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/registry/ReferenceRegistry.h"
-#include "reference_host/registry/SqliteRegistryStore.h"
-#include "settings/Settings.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/registry/SqliteRegistryStore.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace {
 

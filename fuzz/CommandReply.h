@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/ErrorReporting.h"
-#include "fuzz/Check.h"
-#include "fuzz/SamplePlant.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "Check.h"
+#include "SamplePlant.h"
 #include "labelhost/Scenario.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::fuzzing {
 

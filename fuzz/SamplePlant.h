@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "reference_host/JsonInput.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace ru380labels::fuzzing {
 

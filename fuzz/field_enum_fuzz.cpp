@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/Failure.h"
-#include "base/Text.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/base/Text.h"
 
-#include "fuzz/CommandReply.h"
-#include "messaging/DwgMgmtDataServices.h"
-#include "reference_host/Clients.h"
+#include "CommandReply.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/reference_host/Clients.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/CommandReply.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "CommandReply.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels;

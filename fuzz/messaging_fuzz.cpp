@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Failure.h"
-#include "fuzz/Check.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/base/Failure.h"
+#include "Check.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "fuzz/CommandReply.h"
-#include "reference_host/OptionsService.h"
+#include "CommandReply.h"
+#include "RU380Labels/reference_host/OptionsService.h"
 
 namespace {
 // The sample plant with its server-kept enumeration turned into an options-method field.

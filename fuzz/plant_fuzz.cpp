@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "reference_host/Journal.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels::reference;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Failure.h"
-#include "reference_host/Journal.h"
-#include "fuzz/SamplePlant.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "SamplePlant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "labelhost/Scenario.h"
-#include "reference_host/Journal.h"
-#include "fuzz/SamplePlant.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "SamplePlant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ru380labels;

@@ -19,15 +19,15 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Failure.h"
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "fuzz/Check.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
-#include "reference_host/registry/RawValues.h"
-#include "settings/RegistryTools.h"
-#include "settings/Settings.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "Check.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/registry/RawValues.h"
+#include "RU380Labels/settings/RegistryTools.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "base/Failure.h"
-#include "base/Variant.h"
-#include "fuzz/Check.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/base/Variant.h"
+#include "Check.h"
 
 namespace {
 

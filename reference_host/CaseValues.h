@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/Variant.h"
-#include "reference_host/SmallMap.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/reference_host/SmallMap.h"
 
 namespace ru380labels::reference {
 

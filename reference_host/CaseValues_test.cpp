@@ -1,4 +1,4 @@
-#include "reference_host/CaseValues.h"
+#include "RU380Labels/reference_host/CaseValues.h"
 
 #include <gtest/gtest.h>
 

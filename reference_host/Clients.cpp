@@ -1,16 +1,16 @@
-#include "reference_host/Clients.h"
+#include "RU380Labels/reference_host/Clients.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "base/Text.h"
-#include "host/Platform.h"
-#include "reference_host/DiagramService.h"
-#include "reference_host/Faults.h"
-#include "reference_host/FormatControls.h"
-#include "reference_host/Journal.h"
-#include "reference_host/OptionsService.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/FormatControls.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/OptionsService.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 

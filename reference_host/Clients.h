@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ClientObjects.h"
-#include "reference_host/DataServer.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/reference_host/DataServer.h"
 
 namespace ru380labels::reference {
 

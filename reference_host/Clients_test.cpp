@@ -1,9 +1,9 @@
-#include "reference_host/Clients.h"
+#include "RU380Labels/reference_host/Clients.h"
 
 #include <gtest/gtest.h>
 
-#include "host/Platform.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

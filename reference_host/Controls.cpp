@@ -1,8 +1,8 @@
-#include "reference_host/Controls.h"
+#include "RU380Labels/reference_host/Controls.h"
 
-#include "reference_host/DataServer.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/reference_host/DataServer.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/DrawingEngine.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels::reference {
 

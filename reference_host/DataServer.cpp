@@ -1,13 +1,13 @@
-#include "reference_host/DataServer.h"
+#include "RU380Labels/reference_host/DataServer.h"
 
 #include <pugixml.hpp>
 
 #include <sstream>
 
-#include "base/Text.h"
-#include "messaging/DwgMgmtDataServices.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/DataServer.h"
-#include "reference_host/CaseValues.h"
-#include "reference_host/Editor.h"
-#include "reference_host/SparseText.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/reference_host/CaseValues.h"
+#include "RU380Labels/reference_host/Editor.h"
+#include "RU380Labels/reference_host/SparseText.h"
 
 namespace ru380labels::reference {
 

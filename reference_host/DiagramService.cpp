@@ -1,13 +1,13 @@
-#include "reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/DiagramService.h"
 
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
 #include <vector>
 
-#include "base/Text.h"
-#include "reference_host/Faults.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 

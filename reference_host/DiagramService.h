@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "reference_host/DataServer.h"
+#include "RU380Labels/reference_host/DataServer.h"
 
 namespace ru380labels::reference {
 

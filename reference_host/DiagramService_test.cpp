@@ -1,11 +1,11 @@
-#include "reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/DiagramService.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

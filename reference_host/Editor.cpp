@@ -1,12 +1,12 @@
-#include "reference_host/Editor.h"
+#include "RU380Labels/reference_host/Editor.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "base/Variant.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DrawingEngine.h"
-#include "reference_host/SmallMap.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/reference_host/SmallMap.h"
 
 namespace ru380labels::reference {
 

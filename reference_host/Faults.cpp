@@ -1,4 +1,4 @@
-#include "reference_host/Faults.h"
+#include "RU380Labels/reference_host/Faults.h"
 
 namespace ru380labels::reference {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "base/Failure.h"
+#include "RU380Labels/base/Failure.h"
 
 namespace ru380labels::reference {
 

@@ -1,10 +1,10 @@
-#include "reference_host/FormatControls.h"
+#include "RU380Labels/reference_host/FormatControls.h"
 
 #include <cmath>
 
-#include "reference_host/Faults.h"
-#include "reference_host/ReferenceHost.h"
-#include "reference_host/ValueFormatter.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/ValueFormatter.h"
 
 namespace ru380labels::reference {
 

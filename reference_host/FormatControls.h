@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FormatControls.h"
-#include "ui/OutsideControl.h"
+#include "RU380Labels/host/FormatControls.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
 namespace ru380labels::reference {
 

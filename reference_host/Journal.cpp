@@ -1,8 +1,8 @@
-#include "reference_host/Journal.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 #include <nlohmann/json.hpp>
 
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::reference {
 

@@ -1,4 +1,4 @@
-#include "reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "reference_host/Editor.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/reference_host/Editor.h"
 
 namespace ru380labels::reference {
 

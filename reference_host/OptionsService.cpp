@@ -1,8 +1,8 @@
-#include "reference_host/OptionsService.h"
+#include "RU380Labels/reference_host/OptionsService.h"
 
-#include "base/Text.h"
-#include "reference_host/DiagramService.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 

@@ -1,19 +1,19 @@
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
 
-#include "reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "host/Registry.h"
-#include "reference_host/Journal.h"
-#include "reference_host/registry/RawValues.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/registry/RawValues.h"
 
 namespace ru380labels::reference {
 

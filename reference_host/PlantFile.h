@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "reference_host/JsonInput.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 

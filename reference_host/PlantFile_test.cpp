@@ -1,13 +1,13 @@
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "reference_host/registry/RegistryStore.h"
-#include "reference_host/registry/RegistryTestSupport.h"
-#include "reference_host/testing/HostTest.h"
-#include "settings/Settings.h"
+#include "RU380Labels/reference_host/registry/RegistryStore.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace ru380labels::reference {
 namespace {

@@ -1,8 +1,8 @@
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
-#include "host/Platform.h"
-#include "host/Registry.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

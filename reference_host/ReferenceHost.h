@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "reference_host/Controls.h"
-#include "reference_host/DataServer.h"
-#include "reference_host/Editor.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/DataServer.h"
+#include "RU380Labels/reference_host/Editor.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
 namespace ru380labels::reference {
 

@@ -1,4 +1,4 @@
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <fstream>
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

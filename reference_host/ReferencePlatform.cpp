@@ -1,4 +1,4 @@
-#include "reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
 
 #include <glob.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "base/Text.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

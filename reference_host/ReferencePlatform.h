@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ErrorService.h"
-#include "host/Platform.h"
+#include "RU380Labels/host/ErrorService.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels::reference {
 

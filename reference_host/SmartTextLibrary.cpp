@@ -1,13 +1,13 @@
-#include "reference_host/SmartTextLibrary.h"
+#include "RU380Labels/reference_host/SmartTextLibrary.h"
 
 #include <tuple>
 #include <unordered_map>
 
-#include "commands/ErrorReporting.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
-#include "reference_host/ValueFormatter.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/ValueFormatter.h"
 
 namespace ru380labels::reference {
 

@@ -30,9 +30,9 @@
 #include <memory>
 #include <string>
 
-#include "host/SmartText.h"
-#include "reference_host/DataServer.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/reference_host/DataServer.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::reference {
 

@@ -1,10 +1,10 @@
-#include "reference_host/SmartTextLibrary.h"
+#include "RU380Labels/reference_host/SmartTextLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include "fields/Labels.h"
-#include "reference_host/ValueFormatter.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/reference_host/ValueFormatter.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

@@ -1,4 +1,4 @@
-#include "reference_host/SparseText.h"
+#include "RU380Labels/reference_host/SparseText.h"
 
 #include <gtest/gtest.h>
 

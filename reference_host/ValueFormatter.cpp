@@ -1,11 +1,11 @@
-#include "reference_host/ValueFormatter.h"
+#include "RU380Labels/reference_host/ValueFormatter.h"
 
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-#include "base/Text.h"
-#include "reference_host/Faults.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/Faults.h"
 
 namespace ru380labels::reference {
 

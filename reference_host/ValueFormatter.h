@@ -39,7 +39,7 @@
 // Text or values that cannot be read raise number 13 with a description naming the text.
 #include <string>
 
-#include "host/ClientObjects.h"
+#include "RU380Labels/host/ClientObjects.h"
 
 namespace ru380labels::reference {
 

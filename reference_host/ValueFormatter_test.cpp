@@ -1,8 +1,8 @@
-#include "reference_host/ValueFormatter.h"
+#include "RU380Labels/reference_host/ValueFormatter.h"
 
 #include <gtest/gtest.h>
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

@@ -1,8 +1,8 @@
 // What the editor draws of labels the data server hides and shows.
 #include <gtest/gtest.h>
 
-#include "reference_host/DiagramService.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
 namespace {

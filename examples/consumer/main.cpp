@@ -2,10 +2,10 @@
 // it the editor's command object, raise Initialize, and see what it changed and whether it ended.
 #include <iostream>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Controls.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
+#include <RU380Labels/commands/CommandClasses.h>
+#include <RU380Labels/reference_host/Controls.h>
+#include <RU380Labels/reference_host/Journal.h>
+#include <RU380Labels/reference_host/ReferenceHost.h>
 
 int main() {
     using namespace ru380labels;

@@ -1,7 +1,7 @@
-#include "reference_host/registry/MemoryRegistryStore.h"
+#include "RU380Labels/reference_host/registry/MemoryRegistryStore.h"
 
-#include "base/Text.h"
-#include "host/Registry.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels::reference {
 

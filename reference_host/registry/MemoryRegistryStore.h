@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "reference_host/registry/RegistryStore.h"
+#include "RU380Labels/reference_host/registry/RegistryStore.h"
 
 namespace ru380labels::reference {
 

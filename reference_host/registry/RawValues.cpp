@@ -1,8 +1,8 @@
-#include "reference_host/registry/RawValues.h"
+#include "RU380Labels/reference_host/registry/RawValues.h"
 
 #include <charconv>
 
-#include "reference_host/registry/RegistryStore.h"
+#include "RU380Labels/reference_host/registry/RegistryStore.h"
 
 namespace ru380labels::reference {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Registry.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels::reference {
 

@@ -1,12 +1,12 @@
-#include "reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
-#include "reference_host/registry/MemoryRegistryStore.h"
-#include "reference_host/registry/SqliteRegistryStore.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/registry/MemoryRegistryStore.h"
+#include "RU380Labels/reference_host/registry/SqliteRegistryStore.h"
 
 namespace ru380labels::reference {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/Registry.h"
-#include "reference_host/registry/RegistryStore.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/registry/RegistryStore.h"
 
 namespace ru380labels::reference {
 

@@ -1,14 +1,14 @@
-#include "reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "reference_host/Journal.h"
-#include "reference_host/registry/MemoryRegistryStore.h"
-#include "reference_host/registry/RegistryTestSupport.h"
-#include "reference_host/registry/SqliteRegistryStore.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/registry/MemoryRegistryStore.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/reference_host/registry/SqliteRegistryStore.h"
 
 namespace ru380labels::reference {
 namespace {

@@ -1,4 +1,4 @@
-#include "reference_host/registry/SqliteRegistryStore.h"
+#include "RU380Labels/reference_host/registry/SqliteRegistryStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/Failure.h"
-#include "host/Registry.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels::reference {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "reference_host/registry/RegistryStore.h"
+#include "RU380Labels/reference_host/registry/RegistryStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "reference_host/registry/SqliteRegistryStore.h"
+#include "RU380Labels/reference_host/registry/SqliteRegistryStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/Registry.h"
-#include "reference_host/registry/ReferenceRegistry.h"
-#include "reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
 
 namespace ru380labels::reference {
 namespace {

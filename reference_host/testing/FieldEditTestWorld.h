@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "commands/CommandClasses.h"
-#include "fieldedit/FieldDialogCall.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/fieldedit/FieldDialogCall.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::fieldedittest {
 

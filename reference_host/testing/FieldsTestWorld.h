@@ -2,8 +2,8 @@
 // A small drawing for the field tests: one document with a window and a sheet, labels added on demand.
 #include <string>
 
-#include "host/SmartText.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::fieldstest {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/ErrorReporting.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::reference {
 

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Clients.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelcommandstest {
 

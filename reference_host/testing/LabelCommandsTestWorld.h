@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelstest {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "commands/CommandClasses.h"
-#include "formatpainter/frmFormatPaint.h"
-#include "host/SmartText.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/formatpainter/frmFormatPaint.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::paintertest {
 

@@ -1,4 +1,4 @@
-#include "base/Failure.h"
+#include "RU380Labels/base/Failure.h"
 
 #include <gtest/gtest.h>
 

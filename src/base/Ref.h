@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Failure.h"
+#include "RU380Labels/base/Failure.h"
 
 namespace ru380labels {
 

@@ -1,4 +1,4 @@
-#include "base/Ref.h"
+#include "RU380Labels/base/Ref.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels {
 

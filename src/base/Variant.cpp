@@ -1,4 +1,4 @@
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels {
 

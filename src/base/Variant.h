@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "base/Ref.h"
+#include "RU380Labels/base/Ref.h"
 
 namespace ru380labels {
 

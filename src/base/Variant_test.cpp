@@ -1,11 +1,11 @@
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels {
 namespace {

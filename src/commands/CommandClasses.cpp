@@ -1,17 +1,17 @@
-#include "commands/CommandClasses.h"
+#include "RU380Labels/commands/CommandClasses.h"
 
 #include <functional>
 
-#include "commands/ToggleCommands.h"
-#include "fieldedit/frmDblClickLabelHandler.h"
-#include "fieldedit/frmModifyField.h"
-#include "formatpainter/frmFormatPaint.h"
-#include "labelcommands/frmHideLabel.h"
-#include "labelcommands/frmCaseSelect.h"
-#include "labelcommands/frmCopyLabelCase.h"
-#include "labelcommands/frmDimensionSet.h"
-#include "labelcommands/frmLabelDisplayDialog.h"
-#include "labelcommands/frmShowLabels.h"
+#include "RU380Labels/commands/ToggleCommands.h"
+#include "RU380Labels/fieldedit/frmDblClickLabelHandler.h"
+#include "RU380Labels/fieldedit/frmModifyField.h"
+#include "RU380Labels/formatpainter/frmFormatPaint.h"
+#include "RU380Labels/labelcommands/frmHideLabel.h"
+#include "RU380Labels/labelcommands/frmCaseSelect.h"
+#include "RU380Labels/labelcommands/frmCopyLabelCase.h"
+#include "RU380Labels/labelcommands/frmDimensionSet.h"
+#include "RU380Labels/labelcommands/frmLabelDisplayDialog.h"
+#include "RU380Labels/labelcommands/frmShowLabels.h"
 
 namespace ru380labels {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

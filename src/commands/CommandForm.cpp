@@ -1,7 +1,7 @@
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
-#include "host/Platform.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 

@@ -4,10 +4,10 @@
 // ending of a command.
 #include <string>
 
-#include "commands/ErrorReporting.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
-#include "ui/Form.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 namespace {

@@ -1,6 +1,6 @@
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
-#include "host/Platform.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Failure.h"
-#include "host/ErrorService.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/host/ErrorService.h"
 
 namespace ru380labels {
 

@@ -1,6 +1,6 @@
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

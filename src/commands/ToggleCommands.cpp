@@ -1,4 +1,4 @@
-#include "commands/ToggleCommands.h"
+#include "RU380Labels/commands/ToggleCommands.h"
 
 namespace ru380labels {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The two switches: each invocation flips one yes/no setting on the data server and ends.
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
-#include "commands/ToggleCommands.h"
+#include "RU380Labels/commands/ToggleCommands.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

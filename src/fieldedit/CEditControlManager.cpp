@@ -1,6 +1,6 @@
-#include "fieldedit/CEditControlManager.h"
+#include "RU380Labels/fieldedit/CEditControlManager.h"
 
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
 namespace ru380labels {
 

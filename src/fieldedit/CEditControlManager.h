@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "ui/Controls.h"
-#include "ui/Event.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/Controls.h"
+#include "RU380Labels/ui/Event.h"
 
 namespace ru380labels {
 

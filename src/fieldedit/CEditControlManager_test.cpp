@@ -1,16 +1,16 @@
-#include "fieldedit/CEditControlManager.h"
+#include "RU380Labels/fieldedit/CEditControlManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/testing/HostTest.h"
-#include "ui/Form.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {
 namespace {

@@ -1,8 +1,8 @@
-#include "fieldedit/FieldDialogCall.h"
+#include "RU380Labels/fieldedit/FieldDialogCall.h"
 
-#include "commands/ErrorReporting.h"
-#include "fieldedit/frmFieldDialog.h"
-#include "fields/MKXFields.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
+#include "RU380Labels/fields/MKXFields.h"
 
 namespace ru380labels {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "base/Ref.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels {
 

@@ -1,6 +1,6 @@
-#include "fieldedit/frmDblClickLabelHandler.h"
+#include "RU380Labels/fieldedit/frmDblClickLabelHandler.h"
 
-#include "fieldedit/FieldDialogCall.h"
+#include "RU380Labels/fieldedit/FieldDialogCall.h"
 
 namespace ru380labels {
 

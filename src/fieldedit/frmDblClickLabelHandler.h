@@ -1,8 +1,8 @@
 #pragma once
 // The label double-click handler: the editor runs it when the user double-clicks a label; it
 // opens the field dialog for the label's field text box under the mouse cursor and ends.
-#include "commands/CommandForm.h"
-#include "host/Platform.h"
+#include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

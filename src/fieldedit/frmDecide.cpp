@@ -1,6 +1,6 @@
-#include "fieldedit/frmDecide.h"
+#include "RU380Labels/fieldedit/frmDecide.h"
 
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 

@@ -1,12 +1,12 @@
-#include "fieldedit/frmDecide.h"
+#include "RU380Labels/fieldedit/frmDecide.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,18 +1,18 @@
-#include "fieldedit/frmFieldDialog.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
 
 #include <pugixml.hpp>
 
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "fieldedit/CEditControlManager.h"
-#include "fields/LabelUtilities.h"
-#include "fields/Labels.h"
-#include "fields/MKXFields.h"
-#include "host/Platform.h"
-#include "labelcommands/OstrelQuery.h"
-#include "messaging/DwgMgmtDataServices.h"
-#include "settings/Settings.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fieldedit/CEditControlManager.h"
+#include "RU380Labels/fields/LabelUtilities.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/fields/MKXFields.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/labelcommands/OstrelQuery.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/settings/Settings.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "host/ClientObjects.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
-#include "host/FormatControls.h"
-#include "host/SmartText.h"
-#include "ui/Form.h"
-#include "ui/OutsideControl.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/host/FormatControls.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
 namespace ru380labels {
 

@@ -1,13 +1,13 @@
 // The field dialog's handling of the user's input: reading the value back, rejected entries,
 // format changes, the hold flag with its reason, and OK and Cancel.
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "fieldedit/CEditControlManager.h"
-#include "fieldedit/frmDecide.h"
-#include "fieldedit/frmFieldDialog.h"
-#include "fields/KXCnst.h"
-#include "fields/Labels.h"
-#include "host/Platform.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fieldedit/CEditControlManager.h"
+#include "RU380Labels/fieldedit/frmDecide.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
+#include "RU380Labels/fields/KXCnst.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

@@ -2,12 +2,12 @@
 // animation, placement near the cursor, the lower part and the remembered layout settings.
 #include <cmath>
 
-#include "commands/ErrorReporting.h"
-#include "fieldedit/CEditControlManager.h"
-#include "fieldedit/frmFieldDialog.h"
-#include "base/Text.h"
-#include "host/Platform.h"
-#include "settings/Settings.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fieldedit/CEditControlManager.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace ru380labels {
 

@@ -1,16 +1,16 @@
-#include "fieldedit/frmFieldDialog.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "messaging/DwgMgmtDataServices.h"
-#include "reference_host/Clients.h"
-#include "reference_host/DiagramService.h"
-#include "reference_host/testing/HostTest.h"
-#include "base/Text.h"
-#include "settings/Settings.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace ru380labels {
 namespace {

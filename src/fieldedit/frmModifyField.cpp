@@ -1,9 +1,9 @@
-#include "fieldedit/frmModifyField.h"
+#include "RU380Labels/fieldedit/frmModifyField.h"
 
-#include "fieldedit/FieldDialogCall.h"
-#include "fields/MKXFields.h"
-#include "host/Platform.h"
-#include "host/SmartText.h"
+#include "RU380Labels/fieldedit/FieldDialogCall.h"
+#include "RU380Labels/fields/MKXFields.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace ru380labels {
 

@@ -4,7 +4,7 @@
 // label with exactly one field text box is edited at once when the command starts.
 #include <string>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
-#include "fieldedit/frmModifyField.h"
+#include "RU380Labels/fieldedit/frmModifyField.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "reference_host/testing/FieldEditTestWorld.h"
+#include "RU380Labels/reference_host/testing/FieldEditTestWorld.h"
 
 namespace ru380labels::fieldedittest {
 namespace {

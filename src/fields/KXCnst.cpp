@@ -1,6 +1,6 @@
-#include "fields/KXCnst.h"
+#include "RU380Labels/fields/KXCnst.h"
 
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Truth values of settings and options, with the yes/no words users write.
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels {
 

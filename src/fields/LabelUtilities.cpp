@@ -1,10 +1,10 @@
-#include "fields/LabelUtilities.h"
+#include "RU380Labels/fields/LabelUtilities.h"
 
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "fields/MKXFields.h"
-#include "host/ClientObjects.h"
-#include "host/Platform.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fields/MKXFields.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Label refresh after the display options change, document repaint, and the units field that
 // belongs to a value field within its label.
-#include "base/Ref.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
-#include "host/SmartText.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace ru380labels {
 

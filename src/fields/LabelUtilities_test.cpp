@@ -1,12 +1,12 @@
-#include "fields/LabelUtilities.h"
+#include "RU380Labels/fields/LabelUtilities.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "reference_host/testing/FieldsTestWorld.h"
-#include "reference_host/SmartTextLibrary.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/FieldsTestWorld.h"
+#include "RU380Labels/reference_host/SmartTextLibrary.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

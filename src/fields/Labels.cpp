@@ -1,6 +1,6 @@
-#include "fields/Labels.h"
+#include "RU380Labels/fields/Labels.h"
 
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
 namespace ru380labels {
 

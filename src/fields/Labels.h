@@ -2,10 +2,10 @@
 // Sending one field change to the data server, and small label helpers.
 #include <string>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels {
 

@@ -1,12 +1,12 @@
-#include "fields/Labels.h"
+#include "RU380Labels/fields/Labels.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "reference_host/testing/FieldsTestWorld.h"
-#include "fields/KXCnst.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/FieldsTestWorld.h"
+#include "RU380Labels/fields/KXCnst.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,6 +1,6 @@
-#include "fields/MKXFields.h"
+#include "RU380Labels/fields/MKXFields.h"
 
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
 namespace ru380labels {
 

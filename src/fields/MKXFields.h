@@ -3,8 +3,8 @@
 // attribute set whose "ItemFilter" says which they are and whose "Id" names the field.
 #include <string>
 
-#include "base/Ref.h"
-#include "host/DrawingEngine.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels {
 

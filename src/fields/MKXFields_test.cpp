@@ -1,8 +1,8 @@
-#include "fields/MKXFields.h"
+#include "RU380Labels/fields/MKXFields.h"
 
 #include <gtest/gtest.h>
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,9 +1,9 @@
-#include "formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
 
-#include "commands/ErrorReporting.h"
-#include "fields/MKXFields.h"
-#include "formatpainter/frmUpdateFormat.h"
-#include "host/Platform.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/fields/MKXFields.h"
+#include "RU380Labels/formatpainter/frmUpdateFormat.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "base/Ref.h"
-#include "host/DataServer.h"
-#include "host/DrawingEngine.h"
-#include "host/SmartText.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace ru380labels {
 

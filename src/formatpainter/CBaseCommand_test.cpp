@@ -1,9 +1,9 @@
-#include "formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
 
 #include <gtest/gtest.h>
 
-#include "reference_host/testing/PainterTestWorld.h"
-#include "ui/Form.h"
+#include "RU380Labels/reference_host/testing/PainterTestWorld.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {
 namespace {

@@ -1,6 +1,6 @@
-#include "formatpainter/CEventHandlerExcursion.h"
+#include "RU380Labels/formatpainter/CEventHandlerExcursion.h"
 
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 
 namespace ru380labels {
 

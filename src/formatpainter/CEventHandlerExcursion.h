@@ -1,8 +1,8 @@
 #pragma once
 // Switches the data server's event handling to a wanted state and later puts back the state it
 // found; an excursion that is never finished puts it back when it goes away.
-#include "base/Ref.h"
-#include "host/DataServer.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DataServer.h"
 
 namespace ru380labels {
 

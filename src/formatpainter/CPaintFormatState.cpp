@@ -1,6 +1,6 @@
-#include "formatpainter/CPaintFormatState.h"
+#include "RU380Labels/formatpainter/CPaintFormatState.h"
 
-#include "formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
 
 namespace ru380labels {
 

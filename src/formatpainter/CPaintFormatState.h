@@ -2,7 +2,7 @@
 // The second and last state of the Format Painter: a click on a field of the source's data type
 // writes the copied format into it; a rectangle dragged over fields writes it into every field
 // of that type inside, through one update window. The right button ends the command.
-#include "formatpainter/ICommandState.h"
+#include "RU380Labels/formatpainter/ICommandState.h"
 
 namespace ru380labels {
 

@@ -1,7 +1,7 @@
-#include "formatpainter/CSelectSourceState.h"
+#include "RU380Labels/formatpainter/CSelectSourceState.h"
 
-#include "formatpainter/CBaseCommand.h"
-#include "formatpainter/CPaintFormatState.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CPaintFormatState.h"
 
 namespace ru380labels {
 

@@ -2,7 +2,7 @@
 // The first state of the Format Painter: the user picks the field whose format is copied. The
 // pointer locks only onto fields whose data type has a format; a click on one records its format
 // in the context and makes the paint-format state current. The right button ends the command.
-#include "formatpainter/ICommandState.h"
+#include "RU380Labels/formatpainter/ICommandState.h"
 
 namespace ru380labels {
 

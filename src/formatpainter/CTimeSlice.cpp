@@ -1,7 +1,7 @@
-#include "formatpainter/CTimeSlice.h"
+#include "RU380Labels/formatpainter/CTimeSlice.h"
 
-#include "commands/ErrorReporting.h"
-#include "host/Platform.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

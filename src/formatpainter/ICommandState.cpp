@@ -1,6 +1,6 @@
-#include "formatpainter/ICommandState.h"
+#include "RU380Labels/formatpainter/ICommandState.h"
 
-#include "formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
 
 namespace ru380labels {
 

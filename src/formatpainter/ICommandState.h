@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/Ref.h"
-#include "commands/ErrorReporting.h"
-#include "host/DrawingEngine.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels {
 

@@ -1,7 +1,7 @@
-#include "formatpainter/frmFormatPaint.h"
+#include "RU380Labels/formatpainter/frmFormatPaint.h"
 
-#include "formatpainter/CBaseCommand.h"
-#include "formatpainter/CSelectSourceState.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CSelectSourceState.h"
 
 namespace ru380labels {
 

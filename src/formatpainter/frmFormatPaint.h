@@ -2,8 +2,8 @@
 // The hidden form of the Format Painter command. It keeps the run's context and the current
 // state, hands every event of its two controls to that state with the event's own parameters,
 // and keeps the state the operation answers.
-#include "commands/CommandForm.h"
-#include "formatpainter/ICommandState.h"
+#include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/formatpainter/ICommandState.h"
 
 namespace ru380labels {
 

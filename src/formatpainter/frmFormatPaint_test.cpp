@@ -1,11 +1,11 @@
-#include "formatpainter/frmFormatPaint.h"
+#include "RU380Labels/formatpainter/frmFormatPaint.h"
 
 #include <gtest/gtest.h>
 
-#include "formatpainter/CBaseCommand.h"
-#include "formatpainter/CPaintFormatState.h"
-#include "formatpainter/CSelectSourceState.h"
-#include "reference_host/testing/PainterTestWorld.h"
+#include "RU380Labels/formatpainter/CBaseCommand.h"
+#include "RU380Labels/formatpainter/CPaintFormatState.h"
+#include "RU380Labels/formatpainter/CSelectSourceState.h"
+#include "RU380Labels/reference_host/testing/PainterTestWorld.h"
 
 namespace ru380labels {
 namespace {

@@ -1,11 +1,11 @@
-#include "formatpainter/frmUpdateFormat.h"
+#include "RU380Labels/formatpainter/frmUpdateFormat.h"
 
-#include "commands/ErrorReporting.h"
-#include "formatpainter/CEventHandlerExcursion.h"
-#include "formatpainter/CTimeSlice.h"
-#include "host/DrawingEngine.h"
-#include "host/Platform.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/formatpainter/CEventHandlerExcursion.h"
+#include "RU380Labels/formatpainter/CTimeSlice.h"
+#include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Variant.h"
-#include "host/DataServer.h"
-#include "host/SmartText.h"
-#include "ui/Form.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/DataServer.h"
+#include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {
 

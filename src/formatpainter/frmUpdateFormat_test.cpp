@@ -1,10 +1,10 @@
-#include "formatpainter/frmUpdateFormat.h"
+#include "RU380Labels/formatpainter/frmUpdateFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "formatpainter/CEventHandlerExcursion.h"
-#include "formatpainter/CTimeSlice.h"
-#include "reference_host/testing/PainterTestWorld.h"
+#include "RU380Labels/formatpainter/CEventHandlerExcursion.h"
+#include "RU380Labels/formatpainter/CTimeSlice.h"
+#include "RU380Labels/reference_host/testing/PainterTestWorld.h"
 
 namespace ru380labels {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "host/DataServer.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/DataServer.h"
 
 namespace ru380labels::host {
 

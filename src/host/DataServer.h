@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::host {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Ref.h"
+#include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "base/Ref.h"
+#include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
 

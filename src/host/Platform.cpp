@@ -1,4 +1,4 @@
-#include "host/Platform.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels::host {
 

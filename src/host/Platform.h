@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::host {
 

@@ -1,4 +1,4 @@
-#include "host/Registry.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels::host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Ref.h"
+#include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "host/ClientObjects.h"
-#include "host/DrawingEngine.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/DrawingEngine.h"
 
 namespace ru380labels::host {
 

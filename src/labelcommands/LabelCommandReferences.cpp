@@ -1,6 +1,6 @@
-#include "labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
 
-#include "host/Platform.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

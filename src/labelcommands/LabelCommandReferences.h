@@ -4,7 +4,7 @@
 // steps they share to end and to tell the user something.
 #include <string>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

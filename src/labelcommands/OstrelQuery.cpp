@@ -1,10 +1,10 @@
-#include "labelcommands/OstrelQuery.h"
+#include "RU380Labels/labelcommands/OstrelQuery.h"
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "commands/ErrorReporting.h"
-#include "host/ClientObjects.h"
-#include "host/Platform.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "base/Ref.h"
-#include "host/DataServer.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/host/DataServer.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
-#include "labelcommands/OstrelQuery.h"
+#include "RU380Labels/labelcommands/OstrelQuery.h"
 
 #include <gtest/gtest.h>
 
-#include "host/ClientObjects.h"
-#include "reference_host/Clients.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,8 +1,8 @@
-#include "labelcommands/frmCaseSelect.h"
+#include "RU380Labels/labelcommands/frmCaseSelect.h"
 
-#include "base/Text.h"
-#include "labelcommands/LabelCommandReferences.h"
-#include "labelcommands/OstrelQuery.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/labelcommands/OstrelQuery.h"
 
 namespace ru380labels {
 

@@ -4,7 +4,7 @@
 // The form is never shown; the case selector is the only window the user sees.
 #include <string>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

@@ -1,6 +1,6 @@
-#include "labelcommands/frmCaseSelect.h"
+#include "RU380Labels/labelcommands/frmCaseSelect.h"
 
-#include "reference_host/testing/LabelCommandTest.h"
+#include "RU380Labels/reference_host/testing/LabelCommandTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,9 +1,9 @@
-#include "labelcommands/frmCopyLabelCase.h"
+#include "RU380Labels/labelcommands/frmCopyLabelCase.h"
 
-#include "host/ClientObjects.h"
-#include "labelcommands/LabelCommandReferences.h"
-#include "labelcommands/OstrelQuery.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/labelcommands/OstrelQuery.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 namespace ru380labels {
 

@@ -4,7 +4,7 @@
 // structured request. The label itself and the case it shows stay as they are.
 #include <string>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

@@ -1,8 +1,8 @@
-#include "labelcommands/frmDimensionSet.h"
+#include "RU380Labels/labelcommands/frmDimensionSet.h"
 
-#include "host/ClientObjects.h"
-#include "host/Platform.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 namespace ru380labels {
 

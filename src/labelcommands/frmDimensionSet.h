@@ -4,8 +4,8 @@
 // redrawn here.
 #include <string>
 
-#include "commands/CommandForm.h"
-#include "messaging/Brevane_XML_DTD.h"
+#include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/messaging/Brevane_XML_DTD.h"
 
 namespace ru380labels {
 

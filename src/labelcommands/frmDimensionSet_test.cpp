@@ -1,9 +1,9 @@
-#include "labelcommands/frmDimensionSet.h"
+#include "RU380Labels/labelcommands/frmDimensionSet.h"
 
 #include <pugixml.hpp>
 
-#include "reference_host/testing/LabelCommandTest.h"
-#include "reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/testing/LabelCommandTest.h"
+#include "RU380Labels/reference_host/DiagramService.h"
 
 namespace ru380labels {
 namespace {

@@ -1,7 +1,7 @@
-#include "labelcommands/frmHiddenLabels.h"
+#include "RU380Labels/labelcommands/frmHiddenLabels.h"
 
-#include "commands/ErrorReporting.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Variant.h"
-#include "ui/Form.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {
 

@@ -1,9 +1,9 @@
-#include "labelcommands/frmHiddenLabels.h"
+#include "RU380Labels/labelcommands/frmHiddenLabels.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -1,9 +1,9 @@
-#include "labelcommands/frmHideLabel.h"
+#include "RU380Labels/labelcommands/frmHideLabel.h"
 
 #include <pugixml.hpp>
 
-#include "fields/Labels.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 namespace ru380labels {
 

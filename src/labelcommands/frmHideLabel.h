@@ -3,9 +3,9 @@
 // document to hide, in one request, and ends. It changes no drawing object itself.
 #include <string>
 
-#include "commands/CommandForm.h"
-#include "labelcommands/LabelCommandReferences.h"
-#include "messaging/Brevane_XML_DTD.h"
+#include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/messaging/Brevane_XML_DTD.h"
 
 namespace ru380labels {
 

@@ -1,4 +1,4 @@
-#include "labelcommands/frmHideLabel.h"
+#include "RU380Labels/labelcommands/frmHideLabel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <functional>
 #include <pugixml.hpp>
 
-#include "reference_host/testing/LabelCommandsTestWorld.h"
-#include "reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/testing/LabelCommandsTestWorld.h"
+#include "RU380Labels/reference_host/DiagramService.h"
 
 namespace ru380labels {
 namespace {

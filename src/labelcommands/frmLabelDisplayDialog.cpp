@@ -1,8 +1,8 @@
-#include "labelcommands/frmLabelDisplayDialog.h"
+#include "RU380Labels/labelcommands/frmLabelDisplayDialog.h"
 
-#include "fields/LabelUtilities.h"
-#include "host/Platform.h"
-#include "host/SmartText.h"
+#include "RU380Labels/fields/LabelUtilities.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace ru380labels {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandForm.h"
+#include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
 

@@ -1,4 +1,4 @@
-#include "labelcommands/frmLabelDisplayDialog.h"
+#include "RU380Labels/labelcommands/frmLabelDisplayDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <map>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/Controls.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

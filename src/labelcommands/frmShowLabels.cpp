@@ -1,13 +1,13 @@
-#include "labelcommands/frmShowLabels.h"
+#include "RU380Labels/labelcommands/frmShowLabels.h"
 
 #include <memory>
 #include <pugixml.hpp>
 
-#include "base/Text.h"
-#include "fields/Labels.h"
-#include "labelcommands/frmHiddenLabels.h"
-#include "labelcommands/LabelCommandReferences.h"
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/labelcommands/frmHiddenLabels.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 namespace ru380labels {
 

@@ -3,9 +3,9 @@
 // lets the user choose some in the hidden-labels window and asks the server to show them again.
 #include <string>
 
-#include "commands/CommandForm.h"
-#include "labelcommands/LabelCommandReferences.h"
-#include "messaging/Brevane_XML_DTD.h"
+#include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/labelcommands/LabelCommandReferences.h"
+#include "RU380Labels/messaging/Brevane_XML_DTD.h"
 
 namespace ru380labels {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels {
 

@@ -1,4 +1,4 @@
-#include "messaging/Brevane_XML_DTD.h"
+#include "RU380Labels/messaging/Brevane_XML_DTD.h"
 
 #include <gtest/gtest.h>
 

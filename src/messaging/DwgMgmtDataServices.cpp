@@ -1,13 +1,13 @@
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 #include <cstdio>
 #include <optional>
 #include <sstream>
 
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "host/ClientObjects.h"
-#include "host/Platform.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

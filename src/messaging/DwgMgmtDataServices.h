@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "host/DataServer.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/DataServer.h"
 
 namespace ru380labels {
 

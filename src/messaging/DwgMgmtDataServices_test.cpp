@@ -1,15 +1,15 @@
-#include "messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 #include <set>
 
-#include "base/Text.h"
-#include "commands/ErrorReporting.h"
-#include "host/ClientObjects.h"
-#include "reference_host/DiagramService.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/ClientObjects.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fieldedit/frmFieldDialog.h"
-#include "messaging/DwgMgmtDataServices.h"
-#include "reference_host/Clients.h"
-#include "reference_host/DiagramService.h"
-#include "reference_host/OptionsService.h"
-#include "reference_host/testing/LabelCommandsTestWorld.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
+#include "RU380Labels/messaging/DwgMgmtDataServices.h"
+#include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/reference_host/DiagramService.h"
+#include "RU380Labels/reference_host/OptionsService.h"
+#include "RU380Labels/reference_host/testing/LabelCommandsTestWorld.h"
 
 namespace ru380labels {
 namespace {

@@ -1,6 +1,6 @@
-#include "settings/RegistryTools.h"
+#include "RU380Labels/settings/RegistryTools.h"
 
-#include "base/Failure.h"
+#include "RU380Labels/base/Failure.h"
 
 namespace ru380labels {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/Registry.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
-#include "settings/Settings.h"
+#include "RU380Labels/settings/Settings.h"
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "commands/ErrorReporting.h"
-#include "host/Platform.h"
-#include "settings/RegistryTools.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/settings/RegistryTools.h"
 
 namespace ru380labels {
 

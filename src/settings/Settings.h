@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Failure.h"
-#include "host/Registry.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/host/Registry.h"
 
 namespace ru380labels {
 

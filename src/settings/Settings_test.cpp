@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "RU380Labels/settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <functional>
 #include <variant>
 
-#include "commands/ErrorReporting.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/registry/MemoryRegistryStore.h"
-#include "reference_host/registry/ReferenceRegistry.h"
-#include "reference_host/registry/RegistryTestSupport.h"
-#include "settings/RegistryTools.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/registry/MemoryRegistryStore.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/settings/RegistryTools.h"
 
 namespace ru380labels {
 namespace {

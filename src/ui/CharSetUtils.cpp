@@ -1,6 +1,6 @@
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
-#include "host/Platform.h"
+#include "RU380Labels/host/Platform.h"
 
 namespace ru380labels {
 

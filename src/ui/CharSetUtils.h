@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/Controls.h"
+#include "RU380Labels/ui/Controls.h"
 
 namespace ru380labels {
 

@@ -1,10 +1,10 @@
-#include "ui/Controls.h"
+#include "RU380Labels/ui/Controls.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "base/Text.h"
-#include "ui/Form.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::ui {
 

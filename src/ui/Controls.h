@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/Ref.h"
-#include "base/Variant.h"
-#include "ui/Event.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
 

@@ -1,13 +1,13 @@
-#include "ui/Controls.h"
+#include "RU380Labels/ui/Controls.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "base/Text.h"
-#include "reference_host/ReferencePlatform.h"
-#include "ui/Form.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::ui {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/Form.h"
+#include "RU380Labels/ui/Form.h"
 
 #include <algorithm>
 #include <map>
 
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels::ui {
 

@@ -41,8 +41,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Platform.h"
-#include "ui/Controls.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/ui/Controls.h"
 
 namespace ru380labels::ui {
 

@@ -1,10 +1,10 @@
 // A form described control by control, for printing an open window.
 #include <cmath>
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "ui/Form.h"
-#include "ui/OutsideControl.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
 namespace ru380labels::ui {
 

@@ -1,12 +1,12 @@
-#include "ui/Form.h"
+#include "RU380Labels/ui/Form.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/testing/HostTest.h"
-#include "ui/CharSetUtils.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/CharSetUtils.h"
 
 namespace ru380labels::ui {
 namespace {

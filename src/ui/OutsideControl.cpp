@@ -1,7 +1,7 @@
-#include "ui/OutsideControl.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
-#include "host/Platform.h"
-#include "ui/Form.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::ui {
 

@@ -7,8 +7,8 @@
 // If creating it fails, the site stays empty (Object() is Nothing) and the next touch tries again.
 #include <string>
 
-#include "base/Ref.h"
-#include "ui/Controls.h"
+#include "RU380Labels/base/Ref.h"
+#include "RU380Labels/ui/Controls.h"
 
 namespace ru380labels::ui {
 

@@ -1,11 +1,11 @@
-#include "ui/OutsideControl.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/FormatControls.h"
-#include "reference_host/testing/HostTest.h"
-#include "ui/Form.h"
+#include "RU380Labels/host/FormatControls.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::ui {
 namespace {

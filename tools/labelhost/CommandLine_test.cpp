@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "commands/CommandClasses.h"
+#include "RU380Labels/commands/CommandClasses.h"
 #include "labelhost/ReadmeTables.h"
-#include "reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
 
 namespace ru380labels::labelhost {
 namespace {

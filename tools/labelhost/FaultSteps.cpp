@@ -1,7 +1,7 @@
 // The fault plan from a scenario: the n-th call of a named member of the reference host fails.
 #include "labelhost/Scenario.h"
 
-#include "reference_host/Faults.h"
+#include "RU380Labels/reference_host/Faults.h"
 
 namespace ru380labels::labelhost {
 

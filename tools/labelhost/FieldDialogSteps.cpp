@@ -2,8 +2,8 @@
 // label display options) control by control, as the "print" answer does for a modal window while
 // it is shown.
 #include "labelhost/Scenario.h"
-#include "reference_host/ReferencePlatform.h"
-#include "ui/Form.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::labelhost {
 

@@ -1,7 +1,7 @@
 // The "doubleClick" step: what the editor does when the user double-clicks a label. It selects
 // the label, the cursor rests on the point clicked, and the editor runs the label's double-click
 // command.
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 #include "labelhost/Scenario.h"
 
 namespace ru380labels::labelhost {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "labelhost/Scenario.h"
-#include "reference_host/PlantFile.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelhost {
 namespace {

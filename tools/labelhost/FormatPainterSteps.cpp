@@ -3,7 +3,7 @@
 // copied where.
 #include "labelhost/Scenario.h"
 
-#include "host/SmartText.h"
+#include "RU380Labels/host/SmartText.h"
 
 namespace ru380labels::labelhost {
 

@@ -11,10 +11,10 @@
 
 #include <pugixml.hpp>
 
-#include "base/Variant.h"
+#include "RU380Labels/base/Variant.h"
 #include "labelhost/FontMetrics.h"
 #include "labelhost/OutputFile.h"
-#include "reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 
 namespace ru380labels::labelhost {
 

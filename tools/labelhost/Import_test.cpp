@@ -13,8 +13,8 @@
 #include "labelhost/Tour.h"
 
 #include <pugixml.hpp>
-#include "reference_host/PlantFile.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelhost {
 namespace {

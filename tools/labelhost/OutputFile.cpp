@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 
 namespace ru380labels::labelhost {
 

@@ -10,17 +10,17 @@
 #include <set>
 #include <string>
 
-#include "fieldedit/frmDecide.h"
-#include "fieldedit/frmFieldDialog.h"
-#include "formatpainter/frmUpdateFormat.h"
-#include "labelcommands/frmHiddenLabels.h"
-#include "labelcommands/frmLabelDisplayDialog.h"
+#include "RU380Labels/fieldedit/frmDecide.h"
+#include "RU380Labels/fieldedit/frmFieldDialog.h"
+#include "RU380Labels/formatpainter/frmUpdateFormat.h"
+#include "RU380Labels/labelcommands/frmHiddenLabels.h"
+#include "RU380Labels/labelcommands/frmLabelDisplayDialog.h"
 #include "labelhost/ProgramRun.h"
 #include "labelhost/ReadmeTables.h"
 #include "labelhost/Scenario.h"
-#include "reference_host/Clients.h"
-#include "reference_host/PlantFile.h"
-#include "reference_host/testing/HostTest.h"
+#include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelhost {
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "reference_host/JsonInput.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace ru380labels::labelhost {
 

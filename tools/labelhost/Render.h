@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "reference_host/ReferenceHost.h"
-#include "ui/Form.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::labelhost {
 

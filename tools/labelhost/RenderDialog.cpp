@@ -5,8 +5,8 @@
 
 #include "labelhost/FontMetrics.h"
 #include "labelhost/Render.h"
-#include "ui/Form.h"
-#include "ui/OutsideControl.h"
+#include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/OutsideControl.h"
 
 namespace ru380labels::labelhost {
 

@@ -1,13 +1,13 @@
 #include "labelhost/Scenario.h"
 
-#include "base/Text.h"
-#include "fields/LabelUtilities.h"
-#include "fields/Labels.h"
-#include "fields/MKXFields.h"
-#include "host/Platform.h"
-#include "reference_host/Faults.h"
-#include "reference_host/Journal.h"
-#include "reference_host/SmartTextLibrary.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/fields/LabelUtilities.h"
+#include "RU380Labels/fields/Labels.h"
+#include "RU380Labels/fields/MKXFields.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/SmartTextLibrary.h"
 
 namespace ru380labels::labelhost {
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/CommandClasses.h"
-#include "reference_host/JsonInput.h"
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::labelhost {
 

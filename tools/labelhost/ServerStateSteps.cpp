@@ -3,8 +3,8 @@
 // diagram's unit set), whether or not the drawing shows it.
 #include "labelhost/Scenario.h"
 
-#include "base/Text.h"
-#include "reference_host/Journal.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/reference_host/Journal.h"
 
 namespace ru380labels::labelhost {
 

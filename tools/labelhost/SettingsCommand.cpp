@@ -1,19 +1,19 @@
-#include "tools/labelhost/SettingsCommand.h"
+#include "labelhost/SettingsCommand.h"
 
 #include <algorithm>
 #include <charconv>
 #include <functional>
 
-#include "base/Text.h"
-#include "base/Variant.h"
-#include "host/Platform.h"
-#include "host/Registry.h"
-#include "reference_host/Journal.h"
-#include "reference_host/ReferencePlatform.h"
-#include "reference_host/registry/RawValues.h"
-#include "reference_host/registry/ReferenceRegistry.h"
-#include "settings/RegistryTools.h"
-#include "settings/Settings.h"
+#include "RU380Labels/base/Text.h"
+#include "RU380Labels/base/Variant.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/reference_host/registry/RawValues.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
+#include "RU380Labels/settings/RegistryTools.h"
+#include "RU380Labels/settings/Settings.h"
 
 namespace ru380labels::labelhost {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands/ErrorReporting.h"
-#include "host/Platform.h"
-#include "host/Registry.h"
-#include "reference_host/Journal.h"
-#include "reference_host/registry/RegistryTestSupport.h"
+#include "RU380Labels/commands/ErrorReporting.h"
+#include "RU380Labels/host/Platform.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
 
 namespace ru380labels::labelhost {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "base/Text.h"
+#include "RU380Labels/base/Text.h"
 
 namespace ru380labels::labelhost {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/ReferenceHost.h"
 
 namespace ru380labels::labelhost {
 

@@ -12,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/Failure.h"
-#include "commands/ErrorReporting.h"
+#include "RU380Labels/base/Failure.h"
+#include "RU380Labels/commands/ErrorReporting.h"
 #include "labelhost/Scenario.h"
 #include "labelhost/Tour.h"
-#include "reference_host/Faults.h"
-#include "reference_host/JsonInput.h"
-#include "reference_host/Journal.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/JsonInput.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace ru380labels::labelhost {
 

@@ -18,7 +18,7 @@
 #include "labelhost/Import.h"
 #include "labelhost/ProgramRun.h"
 #include "labelhost/Tour.h"
-#include "reference_host/Faults.h"
+#include "RU380Labels/reference_host/Faults.h"
 
 namespace ru380labels::labelhost {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
-#include "reference_host/Journal.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace ru380labels::labelhost {
 

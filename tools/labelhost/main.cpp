@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "commands/CommandClasses.h"
+#include "RU380Labels/commands/CommandClasses.h"
 #include "labelhost/Import.h"
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
@@ -16,7 +16,7 @@
 #include "labelhost/Show.h"
 #include "labelhost/Sweep.h"
 #include "labelhost/Tour.h"
-#include "reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/PlantFile.h"
 
 namespace {
 using namespace ru380labels;
