@@ -15,44 +15,48 @@ inline constexpr int32_t kKindLabel = 5;
 
 class ObjectMap : public virtual IObject {
 public:
-    // The record of a drawing object or document; Nothing when it has none.
+    // The record of a drawing object or document: an ItemRecord (and LabelRecord for a label) or a
+    // DocumentRecord with DocumentTransaction; Nothing when it has none.
     virtual Ref<IObject> Item(const Ref<IObject>& object) = 0;
 };
 
 class DocumentRecord : public virtual IObject {
 public:
-    virtual std::string Id() = 0;
-    virtual std::string Name() = 0;
-    virtual Variant Status() = 0;
-    virtual bool IsShared() = 0;
-    virtual bool IsReadOnly() = 0;
-    virtual bool HasPrivilege(const std::string& privilege) = 0;
+    virtual std::string Id() = 0;      // the server's id, sent in every request about the document
+    virtual std::string Name() = 0;    // shown in messages
+    virtual Variant Status() = 0;      // the document's status, sent as it is in enumeration queries
+    virtual bool IsShared() = 0;       // only shared documents take label changes
+    virtual bool IsReadOnly() = 0;     // a read-only document takes no label changes
+    virtual bool HasPrivilege(const std::string& privilege) = 0;  // the user's right on this document
 };
 
 // A batch of changes on a document; the document record serves as one.
 class DocumentTransaction : public virtual IObject {
 public:
-    virtual void Begin() = 0;
+    virtual void Begin() = 0;  // starts a batch; changes added after it wait for Commit
+    // Adds a field or units-field record the component changed; without Begin it applies at once.
+    // The second argument is passed Empty and not read back.
     virtual void AddChange(const Ref<IObject>& record, Variant& unused) = 0;
-    virtual void Commit() = 0;
+    virtual void Commit() = 0;  // stores the batch's changes together; raises when they cannot be stored
 };
 
 class ItemRecord : public virtual IObject {
 public:
-    virtual int32_t Kind() = 0;
-    virtual std::string ServerId() = 0;
+    virtual int32_t Kind() = 0;            // kKindLabel for a label; anything else is no label
+    virtual std::string ServerId() = 0;    // the item's id on the server, sent in requests
     virtual Ref<IObject> Graphic() = 0;  // the drawing object; late-bound member "Document"
-    virtual bool IsEditable() = 0;
+    virtual bool IsEditable() = 0;         // false: the label's values are not to be copied or changed
 };
 
 class LabelRecord : public virtual IObject {
 public:
-    virtual std::string CaseId() = 0;
-    virtual std::string SourceCaseId() = 0;
-    virtual void SetCase(const std::string& caseId) = 0;
+    virtual std::string CaseId() = 0;        // the process case the label shows, as text; may have blanks
+    virtual std::string SourceCaseId() = 0;  // the case whose values the label shows; copied from and queried
+    virtual void SetCase(const std::string& caseId) = 0;  // gives the label another case; stored by the batch
+    // The record of one field (units field) of the label, handed to AddChange after an edit.
     virtual Ref<IObject> FieldRecord(const std::string& fieldId) = 0;
     virtual Ref<IObject> UnitsFieldRecord(const std::string& unitsFieldId) = 0;
-    virtual void Changing(bool value) = 0;
+    virtual void Changing(bool value) = 0;   // true while one field change is added to a batch, then false
 };
 
 class EventHandling : public virtual IObject {
@@ -62,33 +66,36 @@ public:
 
 class DataServiceCall : public virtual IObject {
 public:
-    virtual void Component(const std::string& value) = 0;
-    virtual void Method(const std::string& value) = 0;
-    virtual void Mode(int32_t value) = 0;
-    virtual void Request(const std::string& value) = 0;
+    virtual void Component(const std::string& value) = 0;  // the server component, "DEREVOVIzez.Main"
+    virtual void Method(const std::string& value) = 0;     // "DwgAppDiagram::" and the operation
+    virtual void Mode(int32_t value) = 0;                  // always 0
+    virtual void Request(const std::string& value) = 0;    // a text request: the XML, no declaration
+    // A structured request instead: BeginRequest, OpenElement(element), AddParameter per parameter
+    // in a fixed order, CloseElement(the same element); the call assembles the XML itself.
     virtual void BeginRequest() = 0;
     virtual void OpenElement(const std::string& name) = 0;
     virtual void AddParameter(const std::string& name, const Variant& value) = 0;
     virtual void CloseElement(const std::string& name) = 0;
-    virtual void Execute(int32_t flags) = 0;  // fails when the server rejects the request
-    virtual std::string Response() = 0;
+    // Runs the request (argument 0); fails when the server rejects it, with the server's description.
+    virtual void Execute(int32_t flags) = 0;
+    virtual std::string Response() = 0;  // the reply's XML text, read after Execute
 };
 
 class DataServices : public virtual IObject {
 public:
-    virtual Ref<DataServiceCall> NewDataServiceCall() = 0;
-    virtual bool HasPrivilege(const std::string& privilege) = 0;
+    virtual Ref<DataServiceCall> NewDataServiceCall() = 0;  // a new, empty call per request
+    virtual bool HasPrivilege(const std::string& privilege) = 0;  // the user's right, e.g. "SecureAttribute"
 };
 
 class IKXDwgApp : public virtual IObject {
 public:
     virtual Variant GetSetting(const std::string& name) = 0;  // Empty when never set
-    virtual void SetSetting(const std::string& name, const Variant& value) = 0;
+    virtual void SetSetting(const std::string& name, const Variant& value) = 0;  // stored at once
     virtual Ref<host::ObjectMap> ObjectMap() = 0;
-    virtual Ref<host::DataServices> DataServices() = 0;
-    virtual Ref<host::EventHandling> EventHandling() = 0;
-    virtual Ref<RADApplication> Application() = 0;
-    virtual std::string Title() = 0;
+    virtual Ref<host::DataServices> DataServices() = 0;  // requests, privileges; handed to client objects
+    virtual Ref<host::EventHandling> EventHandling() = 0;  // switched off around batches of changes
+    virtual Ref<RADApplication> Application() = 0;  // the server's own application; its hwnd owns dialogs
+    virtual std::string Title() = 0;  // the server's title; message-box captions start with it
 };
 
 }  // namespace ru380labels::host

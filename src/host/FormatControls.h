@@ -14,15 +14,16 @@ inline constexpr const char* kIntegerFormatControlClass = "KXCGenericSvcsCtl.KXC
 inline constexpr const char* kDateFormatControlClass = "KXCGenericSvcsCtl.KXCDateFormatCtl";
 inline constexpr const char* kBoolFormatControlClass = "KXCGenericSvcsCtl.KXCBoolFormatCtl";
 
+// Hosted on the field dialog's format page; geometry in twips, as the toolkit's controls.
 class FormatControl : public virtual IObject {
 public:
-    virtual bool Visible() = 0;
+    virtual bool Visible() = 0;              // shown only on the page that hosts it
     virtual void Visible(bool value) = 0;
-    virtual int32_t Left() = 0;
+    virtual int32_t Left() = 0;              // placed by the dialog's layout
     virtual void Left(int32_t twips) = 0;
     virtual int32_t Top() = 0;
     virtual void Top(int32_t twips) = 0;
-    virtual int32_t Width() = 0;
+    virtual int32_t Width() = 0;             // the dialog sizes its page around it
     virtual void Width(int32_t twips) = 0;
     virtual int32_t Height() = 0;
     virtual void Height(int32_t twips) = 0;

@@ -22,8 +22,8 @@ class IModalWindow {
 public:
     virtual ~IModalWindow() = default;
     virtual std::string WindowName() const = 0;  // the form's name, e.g. "frmFieldDialog"
-    virtual std::string Caption() const = 0;
-    virtual bool IsModalOpen() const = 0;
+    virtual std::string Caption() const = 0;      // the title bar's text
+    virtual bool IsModalOpen() const = 0;         // false once hidden or unloaded: the loop returns
     // One user action on a control by name: "type" (text), "tick", "clear", "choose" (item text or
     // index), "tab" (page caption or index), "press", "key" (Enter, Escape), "close" (title bar).
     // Raises a failure naming the control when the window cannot take the action.
@@ -59,7 +59,7 @@ public:
     // Creates an object of an outside class by its class name; Nothing is never returned.
     virtual Ref<IObject> CreateObject(const std::string& className) = 0;
 
-    virtual int32_t GetSystemDefaultLCID() = 0;
+    virtual int32_t GetSystemDefaultLCID() = 0;  // 1041 turns on the dialogs' character-set rule
 
     virtual Point GetCursorPos() = 0;                       // screen pixels
     virtual Point ScreenToClient(int64_t hwnd, Point p) = 0;  // pixels, relative to the window
@@ -72,13 +72,14 @@ public:
     virtual uint32_t GetTickCount() = 0;  // milliseconds; wraps after about 49.7 days
     // The same clock without the wrap: milliseconds since the system started, never decreasing.
     virtual uint64_t GetTickCount64() = 0;
-    virtual void Sleep(uint32_t milliseconds) = 0;
-    virtual void DoEvents() = 0;
+    virtual void Sleep(uint32_t milliseconds) = 0;  // the update window's minimum display time
+    virtual void DoEvents() = 0;  // lets the host process pending events; it may raise events meanwhile
 
     // SetWindowPos with the given insert-after window and flags; true on success.
     virtual bool SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
                               uint32_t flags) = 0;
 
+    // A modal message box with an mb:: button set and icon; answers the mb:: answer pressed.
     virtual int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) = 0;
 
     // Runs the modal loop for a window that has just been shown modally, owned by ownerHwnd.
@@ -91,7 +92,7 @@ public:
     virtual void WindowShown(IModalWindow& window, bool modal, int64_t ownerHwnd) = 0;
     virtual void WindowHidden(IModalWindow& window) = 0;
     virtual void WindowUnloaded(IModalWindow& window, int unloadMode) = 0;
-    virtual void WindowPointer(IModalWindow& window, int16_t pointer) = 0;
+    virtual void WindowPointer(IModalWindow& window, int16_t pointer) = 0;  // the mouse pointer over it; 11 busy
 
     // The folder of the library or program file holding the component, without a trailing separator.
     virtual std::string ComponentFolder() = 0;

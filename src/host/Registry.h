@@ -74,7 +74,7 @@ public:
     // takes the text bytes with their terminating zero. The key needs KEY_SET_VALUE.
     virtual int32_t RegSetValueExA(HKEY key, const std::string& valueName, uint32_t type,
                                    const std::vector<uint8_t>& data) = 0;
-    virtual int32_t RegCloseKey(HKEY key) = 0;
+    virtual int32_t RegCloseKey(HKEY key) = 0;  // every opened or created key is closed once
 };
 
 // The registry the component runs on, installed by the host like the platform.
