@@ -279,6 +279,9 @@ void frmFieldDialog::OfferLateOptions(bool bAnyControl) {
     } else if (bAnyControl) {
         // Values to choose from need a control to choose them in.
         DefineDropDownList(m_oField->FixedOptions(), FormattedValue());
+        // The new definition chose its own issued box and whether Enter presses OK.
+        cmdOK.Default(m_oValueEditControl->ActiveType() != eMultiLineText);
+        IgnoringFailures([&] { IssuedText().Text(FormattedIssuedValue()); });
         LayoutForm();
         SizeForm();
     }
@@ -372,8 +375,11 @@ void frmFieldDialog::ExecuteMethod(bool& bFinished) {
         while (start <= response.size()) {
             const size_t blank = response.find(' ', start);
             std::string value = response.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-            StripQuotes(value);
-            if (!value.empty()) values.push_back(std::move(value));
+            // A run of blanks separates; a quoted empty text is a value.
+            if (!value.empty()) {
+                StripQuotes(value);
+                values.push_back(std::move(value));
+            }
             if (blank == std::string::npos) break;
             start = blank + 1;
         }
@@ -639,11 +645,19 @@ std::string frmFieldDialog::FormattedIssuedValue() {
 void frmFieldDialog::OnActivate() {
     IgnoringFailures([&] { SetVisibilities(); });
     IgnoringFailures([&] { HandleEnabling(m_bEditable); });
-    IgnoringFailures([&] { ValueControl().SetFocus(); });
+    IgnoringFailures([&] { FocusValueControl(); });
 }
 
 void frmFieldDialog::OnGotFocus() {
-    IgnoringFailures([&] { ValueControl().SetFocus(); });
+    IgnoringFailures([&] { FocusValueControl(); });
+}
+
+void frmFieldDialog::FocusValueControl() {
+    // A value the user may not edit has its control disabled: moving the focus there could only
+    // fail, and the manager would report it.
+    CEditControlManager& v = ValueControl();
+    if (const ui::Control* active = v.ActiveControl(); active && !active->CanTakeFocus()) return;
+    v.SetFocus();
 }
 
 void frmFieldDialog::HandleEnabling(bool bEditable) {

@@ -111,6 +111,7 @@ private:
     std::string FormattedValueEx(const Variant& vValue, const std::string& sFormat);
     std::string FormattedIssuedValue();
     void HandleEnabling(bool bEditable);
+    void FocusValueControl();
     Ref<host::FormatControl> FormatControlOf(ui::OutsideControl& site);
 
     // Layout.

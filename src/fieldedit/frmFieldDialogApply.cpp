@@ -33,7 +33,7 @@ void frmFieldDialog::BindHandlers() {
     cmdCancel.MouseDown = [this](const ui::MouseArgs&) { m_bCancelArmed = true; };
     cmdCancel.MouseUp = [this](const ui::MouseArgs&) {
         m_bCancelArmed = false;
-        IgnoringFailures([&] { ValueControl().SetFocus(); });
+        IgnoringFailures([&] { FocusValueControl(); });
     };
     cmdMore.Click = [this] { cmdMore_Click(); };
     tabMore.Click = [this](int32_t previous) { tabMore_Click(previous); };

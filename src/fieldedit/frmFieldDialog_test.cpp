@@ -353,6 +353,53 @@ TEST_F(FieldDialogTest, ASecureValueIsMaskedForAUserWithoutThePrivilegeAndNeverW
     }
 }
 
+// Editability and the privileges decide which controls the user may use; a field that cannot be
+// edited opens without any report (the focus does not try to enter its disabled value control).
+TEST_F(FieldDialogTest, PrivilegesAndTheFieldsFlagsDecideWhatCanBeEdited) {
+    struct Case {
+        const char* what;
+        bool readOnly, secure;
+        std::vector<std::string> privileges;
+        bool editable, secureBox, lockedBox;
+    };
+    const Case cases[] = {
+        {"both privileges", false, false, {"SecureAttribute", "LockAttribute"}, true, true, true},
+        {"no lock privilege", false, false, {"SecureAttribute"}, true, true, false},
+        {"no secure privilege", false, false, {"LockAttribute"}, true, false, true},
+        {"read-only", true, false, {"SecureAttribute", "LockAttribute"}, false, false, false},
+        {"secure without the privilege", false, true, {"LockAttribute"}, false, false, false},
+        {"secure with the privilege", false, true, {"SecureAttribute"}, true, true, false},
+    };
+    bool flags = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.RecordOf(document)->privileges = {c.privileges.begin(), c.privileges.end()};
+        FieldState f = Field(host::datatype::String, Variant("v"));
+        f.readOnly = c.readOnly;
+        f.secure = c.secure;
+        flags = !flags;
+        f.derived = flags;
+        f.caseDifferent = flags;
+        ASSERT_TRUE(Open(AddField(f)));
+        User("press", "cmdCancel");
+        Show();
+        EXPECT_THAT(Procedures(), ElementsAre());
+        EXPECT_EQ(dialog->edtNewValue.Enabled(), c.editable);
+        EXPECT_EQ(dialog->edtNewValue.BackColor(), c.editable ? 0x80000005u : 0xC0C0C0u);
+        EXPECT_EQ(dialog->chkSecure.Enabled(), c.secureBox);
+        EXPECT_EQ(dialog->chkLocked.Enabled(), c.lockedBox);
+        EXPECT_EQ(dialog->chkHold.Enabled(), c.editable);
+        EXPECT_EQ(dialog->lblReasonForHold.Enabled(), c.editable);
+        EXPECT_FALSE(dialog->txtHoldText.Enabled());
+        EXPECT_EQ(dialog->chkDerived.Value(), flags ? 1 : 0);
+        EXPECT_EQ(dialog->chkCaseDifferent.Value(), flags ? 1 : 0);
+        EXPECT_EQ(dialog->chkSecure.Value(), c.secure ? 1 : 0);
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + c.what, std::string("LBL-") + c.what);
+        TheJournal().Clear();
+    }
+}
+
 TEST_F(FieldDialogTest, LockedAloneLeavesTheValueEditableAndOKWritesTheFlagsEvenWithoutAChange) {
     FieldState f = Field(host::datatype::Integer, Variant(int32_t{5}), "0");
     f.locked = true;
@@ -740,23 +787,46 @@ TEST_F(FieldDialogTest, AnOptionsMethodWithOneValueStoresItWithoutTheDialog) {
     EXPECT_EQ(Count("ShowModal"), 0u);
 }
 
+// The value control is defined again as a list of the values: the issued value shows in the
+// box of the new definition, and Enter presses OK again on a field that had the multi-line edit.
 TEST_F(FieldDialogTest, AnOptionsMethodWithSeveralValuesOffersThemInTheDialog) {
-    for (const int16_t type : {host::datatype::String, host::datatype::Integer}) {
-        SCOPED_TRACE(type);
-        FieldState f = Field(type, type == 8 ? Variant("old") : Variant(int32_t{2}), "0");
+    struct Case {
+        const char* what;
+        int16_t type;
+        std::vector<std::string> values;
+        const char* issued;
+        const char* choose;
+        const char* items;  // the list's items, joined by "|"
+    };
+    const Case cases[] = {
+        {"string", host::datatype::String, {"P-101A", "P-101B"}, "P-100", "P-101B", "P-101A|P-101B"},
+        {"integer", host::datatype::Integer, {"1", "2", "3"}, "7", "3", "1|2|3"},
+        {"an empty value is a value", host::datatype::String, {"A", ""}, "P-100", "A", "A|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool text = c.type == host::datatype::String;
+        FieldState f = Field(c.type, text ? Variant("old") : Variant(int32_t{2}), "0");
         f.optionsType = 2;
-        f.serverOptions = type == 8 ? std::vector<std::string>{"P-101A", "P-101B"} : std::vector<std::string>{"1", "2", "3"};
+        f.serverOptions = c.values;
+        f.issuedValue = text ? Variant(c.issued) : Variant(int32_t{7});
         ASSERT_TRUE(Open(AddField(f)));
         EXPECT_THAT(Procedures(), ElementsAre());
-        EXPECT_TRUE(dialog->cmbNewValue.Visible() || dialog->cmbNewValue.ListCount() > 0);
-        EXPECT_EQ(dialog->cmbNewValue.ListCount(), type == 8 ? 2 : 3);
+        EXPECT_EQ(Count("Batch.Commit"), 0u) << "nothing stored without asking";
+        std::string items;
+        for (int32_t i = 0; i < dialog->cmbNewValue.ListCount(); ++i) items += (i ? "|" : "") + dialog->cmbNewValue.List(i);
+        EXPECT_EQ(items, c.items);
         EXPECT_EQ(dialog->cmdOK.Left(), 4425) << "laid out as a row";
-        User("choose", "cmbNewValue", type == 8 ? "P-101B" : "3");
-        User("press", "cmdOK");
+        EXPECT_TRUE(dialog->cmdOK.Default());
+        User("choose", "cmbNewValue", c.choose);
+        User("key", "", "Enter");
         Show();
-        EXPECT_EQ(CStr(Stored().values["1"]), type == 8 ? "P-101B" : "3");
+        EXPECT_EQ(dialog->txtIssuedSingle.Text(), c.issued);
+        EXPECT_TRUE(dialog->txtIssuedSingle.Visible());
+        EXPECT_FALSE(dialog->txtIssuedMulti.Visible());
+        EXPECT_EQ(CStr(Stored().values["1"]), c.choose);
         dialog->Unload();
-        label = host.AddLabel(sheet, "L" + std::to_string(type), "LBL-" + std::to_string(type));
+        label = host.AddLabel(sheet, std::string("L") + c.what, std::string("LBL-") + c.what);
         TheJournal().Clear();
     }
 }
