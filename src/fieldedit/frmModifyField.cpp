@@ -9,7 +9,7 @@ namespace ru380labels {
 
 namespace {
 const Trap kInitializeTrap{"igCommand1_Initialize"};
-const Trap kMouseUpTrap{"ModifyField::Mouseup"};
+const Trap kMouseUpTrap{.procedure = "ModifyField::Mouseup", .zeroNumber = true};
 const Trap kMouseMoveTrap{"igMouse1_MouseMove"};
 const Trap kValidationTrap{"igMouse1_MoveLocateValidation"};
 const Trap kDefaultFieldTrap{"EditDefaultField"};

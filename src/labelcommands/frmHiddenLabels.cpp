@@ -113,7 +113,7 @@ void frmHiddenLabels::lstLabels_ColumnClick(int32_t column) {
 }
 
 void frmHiddenLabels::cmdOK_Click() {
-    Trapped(Trap{"cmdOK_Click"}, [&] { Hide(); });
+    Trapped(Trap{.procedure = "cmdOK_Click", .zeroNumber = true}, [&] { Hide(); });
 }
 
 void frmHiddenLabels::cmdCancel_Click() {
