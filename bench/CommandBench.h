@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/host/Platform.h"
 #include "RU380Labels/host/SmartText.h"
 #include "RU380Labels/labelcommands/frmHiddenLabels.h"

@@ -2,7 +2,7 @@
 // it the editor's command object, raise Initialize, and see what it changed and whether it ended.
 #include <iostream>
 
-#include <RU380Labels/commands/CommandClasses.h>
+#include <RU380Labels/composition/CommandClasses.h>
 #include <RU380Labels/reference_host/Controls.h>
 #include <RU380Labels/reference_host/Journal.h>
 #include <RU380Labels/reference_host/ReferenceHost.h>

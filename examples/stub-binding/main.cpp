@@ -13,7 +13,7 @@
 
 #include <RU380Labels/base/Failure.h>
 #include <RU380Labels/base/Variant.h>
-#include <RU380Labels/commands/CommandClasses.h>
+#include <RU380Labels/composition/CommandClasses.h>
 #include <RU380Labels/host/DataServer.h>
 #include <RU380Labels/host/DrawingEngine.h>
 #include <RU380Labels/host/ErrorService.h>

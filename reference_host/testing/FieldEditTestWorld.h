@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/fieldedit/FieldDialogCall.h"
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Clients.h"
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/formatpainter/frmFormatPaint.h"
 #include "RU380Labels/host/SmartText.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"

@@ -8,6 +8,7 @@
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/host/DrawingEngine.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/HostControlSlot.h"
 
 namespace ru380labels {
 

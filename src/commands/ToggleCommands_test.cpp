@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 

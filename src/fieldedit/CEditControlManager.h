@@ -8,7 +8,9 @@
 
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
-#include "RU380Labels/ui/Controls.h"
+#include "RU380Labels/ui/ComboBox.h"
+#include "RU380Labels/ui/DTPicker.h"
+#include "RU380Labels/ui/TextBox.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels {

@@ -10,6 +10,7 @@
 #include "RU380Labels/reference_host/Journal.h"
 #include "RU380Labels/reference_host/ReferencePlatform.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/CommandButton.h"
 #include "RU380Labels/ui/Form.h"
 
 namespace ru380labels {

@@ -1,7 +1,9 @@
 #pragma once
 // The retype prompt: shown when the user leaves the value control with a text that cannot be
 // read as the field's data type. Its only way out is OK.
+#include "RU380Labels/ui/CommandButton.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/Label.h"
 
 namespace ru380labels {
 

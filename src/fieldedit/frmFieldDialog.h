@@ -15,8 +15,16 @@
 #include "RU380Labels/host/DrawingEngine.h"
 #include "RU380Labels/host/FormatControls.h"
 #include "RU380Labels/host/SmartText.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/ComboBox.h"
+#include "RU380Labels/ui/CommandButton.h"
+#include "RU380Labels/ui/DTPicker.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/Label.h"
 #include "RU380Labels/ui/OutsideControl.h"
+#include "RU380Labels/ui/RichTextBox.h"
+#include "RU380Labels/ui/TabControl.h"
+#include "RU380Labels/ui/TextBox.h"
 
 namespace ru380labels {
 

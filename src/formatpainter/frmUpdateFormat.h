@@ -11,6 +11,7 @@
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/host/SmartText.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/Label.h"
 
 namespace ru380labels {
 

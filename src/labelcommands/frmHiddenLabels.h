@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/CommandButton.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/ImageList.h"
+#include "RU380Labels/ui/ListView.h"
 
 namespace ru380labels {
 

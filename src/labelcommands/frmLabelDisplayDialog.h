@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "RU380Labels/commands/CommandForm.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/CommandButton.h"
+#include "RU380Labels/ui/Frame.h"
+#include "RU380Labels/ui/TabStrip.h"
 
 namespace ru380labels {
 

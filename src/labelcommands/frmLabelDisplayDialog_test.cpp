@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RU380Labels/ui/Controls.h"
+#include "RU380Labels/ui/Control.h"
 
 namespace ru380labels {
 

@@ -1,5 +1,4 @@
-#include "RU380Labels/ui/Controls.h"
-
+// The widgets together on one form, as a dialog uses them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +6,16 @@
 
 #include "RU380Labels/base/Text.h"
 #include "RU380Labels/reference_host/ReferencePlatform.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/ComboBox.h"
+#include "RU380Labels/ui/DTPicker.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/HostControlSlot.h"
+#include "RU380Labels/ui/ImageList.h"
+#include "RU380Labels/ui/ListView.h"
+#include "RU380Labels/ui/TabControl.h"
+#include "RU380Labels/ui/TabStrip.h"
+#include "RU380Labels/ui/TextBox.h"
 
 namespace ru380labels::ui {
 namespace {

@@ -1,4 +1,6 @@
+#include "RU380Labels/ui/CommandButton.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/TextBoxBase.h"
 
 #include <algorithm>
 #include <map>

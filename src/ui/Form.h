@@ -42,9 +42,11 @@
 #include <vector>
 
 #include "RU380Labels/host/Platform.h"
-#include "RU380Labels/ui/Controls.h"
+#include "RU380Labels/ui/Control.h"
 
 namespace ru380labels::ui {
+
+class CommandButton;
 
 // Why a form is being unloaded (the QueryUnload mode).
 namespace unload {

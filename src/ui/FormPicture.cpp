@@ -3,8 +3,18 @@
 
 #include "RU380Labels/base/Text.h"
 #include "RU380Labels/base/Variant.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/ComboBox.h"
+#include "RU380Labels/ui/CommandButton.h"
+#include "RU380Labels/ui/DTPicker.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/Frame.h"
+#include "RU380Labels/ui/Label.h"
+#include "RU380Labels/ui/ListView.h"
 #include "RU380Labels/ui/OutsideControl.h"
+#include "RU380Labels/ui/TabControl.h"
+#include "RU380Labels/ui/TabStrip.h"
+#include "RU380Labels/ui/TextBoxBase.h"
 
 namespace ru380labels::ui {
 

@@ -7,6 +7,11 @@
 #include "RU380Labels/reference_host/ReferencePlatform.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 #include "RU380Labels/ui/CharSetUtils.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/CommandButton.h"
+#include "RU380Labels/ui/Frame.h"
+#include "RU380Labels/ui/HostControlSlot.h"
+#include "RU380Labels/ui/TextBox.h"
 
 namespace ru380labels::ui {
 namespace {

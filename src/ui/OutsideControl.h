@@ -8,7 +8,7 @@
 #include <string>
 
 #include "RU380Labels/base/Ref.h"
-#include "RU380Labels/ui/Controls.h"
+#include "RU380Labels/ui/Control.h"
 
 namespace ru380labels::ui {
 

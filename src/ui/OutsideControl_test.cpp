@@ -5,7 +5,10 @@
 
 #include "RU380Labels/host/FormatControls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
+#include "RU380Labels/ui/CommandButton.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/TabControl.h"
+#include "RU380Labels/ui/TextBox.h"
 
 namespace ru380labels::ui {
 namespace {

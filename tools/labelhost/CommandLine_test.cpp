@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "labelhost/ReadmeTables.h"
 #include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/JsonInput.h"
 #include "RU380Labels/reference_host/ReferenceHost.h"
 

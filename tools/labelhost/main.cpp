@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "labelhost/Import.h"
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"

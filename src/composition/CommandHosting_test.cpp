@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 #include "RU380Labels/ui/CharSetUtils.h"
+#include "RU380Labels/ui/HostControlSlot.h"
+#include "RU380Labels/ui/Label.h"
 
 namespace ru380labels {
 namespace {

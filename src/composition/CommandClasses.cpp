@@ -1,4 +1,4 @@
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 
 #include <functional>
 
