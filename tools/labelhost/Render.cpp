@@ -165,26 +165,21 @@ private:
         out_ << ">" << XmlText(tb.text) << "</text>\n";
     }
 
+    // Each piece of a selected object is framed on its own: a label's text boxes may stand apart
+    // on the sheet, and one frame around all of them would cover whatever lies between.
     void Mark(RefDrawingObject& o) {
-        Box b;
-        bool any = false;
-        auto grow = [&](const Box& x) {
-            if (!any) b = x, any = true;
-            const double x1 = std::max(b.x + b.width, x.x + x.width), y1 = std::max(b.y + b.height, x.y + x.height);
-            b.x = std::min(b.x, x.x), b.y = std::min(b.y, x.y);
-            b.width = x1 - b.x, b.height = y1 - b.y;
+        auto frame = [&](Box b) {
+            b.x -= 0.6, b.y -= 0.6, b.width += 1.2, b.height += 1.2;
+            Rect(b, "");
+            out_ << "\n";
         };
-        if (auto* tb = dynamic_cast<RefTextBox*>(&o)) grow(tb->box);
+        if (auto* tb = dynamic_cast<RefTextBox*>(&o)) frame(tb->box);
         if (auto* s = dynamic_cast<RefSymbol*>(&o)) {
-            if (s->outline) grow(s->outline->box);
+            if (s->outline) frame(s->outline->box);
             for (const auto& c : s->Children())
-                if (auto* tb = dynamic_cast<RefTextBox*>(c.get())) grow(tb->box);
+                if (auto* tb = dynamic_cast<RefTextBox*>(c.get()); tb && !tb->text.empty()) frame(tb->box);
         }
-        if (auto* p = dynamic_cast<RefPlainObject*>(&o); p && p->outline) grow(p->outline->box);
-        if (!any) return;
-        b.x -= 0.6, b.y -= 0.6, b.width += 1.2, b.height += 1.2;
-        Rect(b, "");
-        out_ << "\n";
+        if (auto* p = dynamic_cast<RefPlainObject*>(&o); p && p->outline) frame(p->outline->box);
     }
 
     reference::ReferenceHost& host_;

@@ -54,6 +54,15 @@ std::string Shown(const std::string& caption) {
     return out;
 }
 
+// A hosted control's title from its class: "KXCGenericSvcsCtl.KXCRealFormatCtl" is "Real format".
+std::string OutsideTitle(const std::string& className) {
+    std::string name = className.substr(className.rfind('.') + 1);
+    if (name.rfind("KXC", 0) == 0) name.erase(0, 3);
+    if (const auto at = name.rfind("FormatCtl"); at != std::string::npos && at + 9 == name.size() && at > 0)
+        return name.substr(0, at) + " format";
+    return name;
+}
+
 class DialogPainter {
 public:
     DialogPainter(const ui::Form& form, int twipsPerPixel) : form_(form), tpp_(twipsPerPixel > 0 ? twipsPerPixel : 15) {}
@@ -179,8 +188,13 @@ private:
         } else if (auto* list = dynamic_cast<ui::ListView*>(&c)) {
             ListView(*list, x, y, w, h, ink);
         } else if (auto* outside = dynamic_cast<ui::OutsideControl*>(&c)) {
+            // A hosted control draws nothing of its own here: its title bar says what it is, and
+            // the box below shows the text it holds.
             Box(x, y, w, h, "#ffffff", "#808080");
-            if (auto* shown = dynamic_cast<ui::IOutsideControl*>(outside->Object().get())) Text(x + 3, mid, shown->DisplayText(), ink);
+            Box(x, y, w, 16, "#e8e8e8", "#808080");
+            Text(x + 3, y + 12, Fit(OutsideTitle(outside->ClassName()), w - 6), ink);
+            if (auto* shown = dynamic_cast<ui::IOutsideControl*>(outside->Object().get()))
+                Text(x + 3, y + 16 + std::min(h - 16, 20.0) / 2 + 4, shown->DisplayText(), ink);
         } else {
             Box(x, y, w, h, "none", "#a0a0a0");
         }

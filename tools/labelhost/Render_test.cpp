@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -71,10 +72,19 @@ TEST_F(RenderTest, APictureAfterAStepHoldsTheTextTheChangeWrote) {
     const auto drawn = read(after);
     EXPECT_EQ(Texts(drawn).at("H1007 tag.AREA"), "55.25");
     EXPECT_NE(out.str().find("render " + after), std::string::npos);
-    // The selected label is marked by one rectangle around its text boxes.
+    // Each of the selected label's six text boxes is framed on its own (a box 5 units high at
+    // 4 pixels a unit, 0.6 units of room each side), one row under another.
     pugi::xml_document doc;
     doc.load_string(drawn.c_str());
-    EXPECT_EQ(doc.select_nodes("//g[@id='selection']/rect").size(), 1u);
+    const auto frames = doc.select_nodes("//g[@id='selection']/rect");
+    ASSERT_EQ(frames.size(), 6u);
+    std::set<std::string> tops;
+    for (const auto& f : frames) {
+        EXPECT_STREQ(f.node().attribute("height").value(), "24.8");
+        EXPECT_STREQ(f.node().attribute("width").value(), "164.8");
+        tops.insert(f.node().attribute("y").value());
+    }
+    EXPECT_EQ(tops.size(), 6u);
     std::filesystem::remove_all(dir);
 }
 
