@@ -1,5 +1,8 @@
 #pragma once
-// The README's tables and code blocks, for tests that hold them to the tables the code uses.
+// The README's tables and code blocks (and its documents'), for tests that hold them to the tables
+// the code uses.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -8,10 +11,20 @@
 
 namespace ru380labels::labelhost {
 
+// The README and the documents it links (docs/*.md, in name order), read as one text: a table the
+// tests hold to the code may move between them, and every heading is found wherever it went.
 inline std::vector<std::string> ReadmeLines() {
-    std::ifstream in(std::string(RU380_SOURCE_DIR) + "/README.md");
+    std::vector<std::filesystem::path> files{std::filesystem::path(RU380_SOURCE_DIR) / "README.md"};
+    std::vector<std::filesystem::path> docs;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RU380_SOURCE_DIR) / "docs"))
+        if (entry.path().extension() == ".md") docs.push_back(entry.path());
+    std::sort(docs.begin(), docs.end());
+    files.insert(files.end(), docs.begin(), docs.end());
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
     return lines;
 }
 
