@@ -1,12 +1,12 @@
 #include "RU380Labels/base/Variant.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <cctype>
-#include <chrono>
+#include <string_view>
 
 #include "RU380Labels/base/Text.h"
 
@@ -139,19 +139,20 @@ std::string FormatDouble(double d) {
     // back: those are written as the largest fifteen-digit text below it.
     constexpr double kLargest15Digits = 1.79769313486231E+308;
     if (std::fabs(d) > kLargest15Digits) return d > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308";
+    // Fifteen significant digits as "%.15G" writes them in the C locale; to_chars never consults
+    // the locale, so a host process that set one with a decimal comma still gets "1.5".
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", d);
-    // %G leaves no trailing zeros but writes the exponent with a padded width ("1E+05"): drop the padding.
-    std::string out;
-    const char* e = std::strchr(buf, 'E');
-    if (!e) return buf;
-    out.assign(buf, static_cast<size_t>(e - buf));
+    const char* begin = buf;
+    const char* written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15).ptr;
+    const char* e = std::find(begin, written, 'e');
+    if (e == written) return std::string(begin, written);
+    // The exponent without its padding ("1e+05" becomes "1E+5").
+    std::string out(begin, e);
     out += 'E';
     const char* p = e + 1;
-    out += (*p == '-') ? '-' : '+';
-    if (*p == '-' || *p == '+') ++p;
-    while (*p == '0' && p[1] != '\0') ++p;
-    out += p;
+    out += *p++;  // to_chars always writes the exponent's sign
+    while (*p == '0' && p + 1 != written) ++p;
+    out.append(p, written);
     return out;
 }
 
@@ -199,18 +200,54 @@ std::string FormatDate(Date d) {
     return buf;
 }
 
+namespace {
+// Whether a number text too far out for a double lies below every double rather than above them
+// all: its decimal order of magnitude is negative.
+bool BelowEveryDouble(std::string_view t) {
+    size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    int64_t integerDigits = 0, leadingZeros = 0;
+    bool point = false, nonZero = false;
+    for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+        if (t[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (!point) ++integerDigits;
+        if (t[i] != '0') nonZero = true;
+        if (!nonZero) ++leadingZeros;
+    }
+    int64_t exponent = 0;
+    bool negative = false;
+    if (i < t.size()) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+        for (; i < t.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (t[i] - '0'), 1'000'000'000);
+    }
+    return integerDigits - leadingZeros - 1 + (negative ? -exponent : exponent) < 0;
+}
+}  // namespace
+
 bool TryParseDouble(const std::string& text, double& out) {
     const std::string t = Trim(text);
     if (t.empty()) return false;
     for (char c : t)
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-    errno = 0;
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    // Too large a number is refused; one too small for a normal double keeps its nearest value,
-    // so that every double written as text reads back.
-    if (end != t.c_str() + t.size() || (errno == ERANGE && std::isinf(d))) return false;
+    // from_chars reads the point whatever the locale, but takes no leading plus.
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (*first == '+' && first + 1 != last && first[1] != '-') ++first;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (end != last) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large a number is refused; one too small for any double reads as zero, so that every
+        // double written as text reads back and a tinier one keeps its nearest value.
+        if (!BelowEveryDouble(t)) return false;
+        d = *first == '-' ? -0.0 : 0.0;
+    } else if (ec != std::errc()) {
+        return false;
+    }
     out = d;
     return true;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <locale>
+#include <string>
 
 #include "RU380Labels/base/Text.h"
 
@@ -120,6 +124,11 @@ TEST(VariantConversion, ToDoubleAndDate) {
     for (const double tiny : {2.15286806086294E-312, -4.94065645841247E-324, 2.2250738585072E-308})
         EXPECT_EQ(CDbl(Variant(CStr(Variant(tiny)))), tiny) << CStr(Variant(tiny));
     EXPECT_EQ(CDbl(Variant("1E-400")), 0.0);
+    EXPECT_TRUE(std::signbit(CDbl(Variant("-1E-400"))));
+    EXPECT_EQ(CDbl(Variant("0.0001e-320")), 0.0);
+    EXPECT_EQ(CDbl(Variant("+1.5")), 1.5);
+    for (const char* bad : {"1E+400", "1000e306", "+-1", "++1", "+", ".", "1e", "1.2.3", "-"})
+        EXPECT_EQ(Convert<double>([&] { return CDbl(Variant(bad)); }).number, err::TypeMismatch) << bad;
     for (const double huge : {1.7976931348623157E+308, -1.7976931348623153E+308, 1.79769313486231E+308}) {
         EXPECT_EQ(CStr(Variant(huge)), huge > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308");
         EXPECT_EQ(CStr(Variant(CDbl(Variant(CStr(Variant(huge)))))), CStr(Variant(huge)));
@@ -136,6 +145,61 @@ TEST(VariantConversion, ToDoubleAndDate) {
                             "2024-01-01T10:05:", "2024-01-01T10:05:1", "2024-01-01T 1:05", "0099-12-31"})
         EXPECT_EQ(Convert<Date>([&] { return CDate(Variant(bad)); }).number, err::TypeMismatch) << bad;
     EXPECT_EQ(CDate(Variant(" 2024-01-01T10:05:09 ")), MakeDate(2024, 1, 1, 10, 5, 9));
+}
+
+// Sets the process's C and C++ locales, as an editor that loads the component does, and puts
+// both back when it goes.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : before_(std::setlocale(LC_ALL, nullptr)) {
+        if (!std::setlocale(LC_ALL, name)) return;
+        try {
+            std::locale::global(std::locale(name));
+            set_ = true;
+        } catch (const std::runtime_error&) {
+            std::setlocale(LC_ALL, before_.c_str());
+        }
+    }
+    ~ProcessLocale() {
+        if (!set_) return;
+        std::locale::global(globalBefore_);
+        std::setlocale(LC_ALL, before_.c_str());
+    }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    std::string before_;
+    std::locale globalBefore_;
+    bool set_ = false;
+};
+
+TEST(VariantConversion, NumbersIgnoreAProcessLocaleWithADecimalComma) {
+    const ProcessLocale german("de_DE.UTF-8");
+    if (!german.Set()) {
+        if (std::getenv("CI")) FAIL() << "CI must have the locale de_DE.UTF-8: scripts/install-deps generates it";
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine (scripts/install-deps generates it)";
+    }
+    // The locale is really in force: the C library would write a comma.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const struct {
+        double number;
+        const char* text;
+    } cases[] = {
+        {1.5, "1.5"},          {-2.25, "-2.25"},      {1234567.125, "1234567.125"},
+        {0.1 + 0.2, "0.3"},    {1e-5, "1E-5"},        {-1.5e300, "-1.5E+300"},
+        {123456789012345000.0, "1.23456789012345E+17"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CStr(Variant(c.number)), c.text);
+        EXPECT_DOUBLE_EQ(CDbl(Variant(std::string(c.text))), c.number) << c.text;
+    }
+    EXPECT_EQ(CDbl(Variant(CStr(Variant(2.25)))), 2.25);
+    EXPECT_EQ(CDbl(Variant("+.5")), 0.5);
+    EXPECT_EQ(CLng(Variant("1234.5")), 1234);
+    EXPECT_EQ(CStr(Variant(int32_t{1234567})), "1234567");
+    EXPECT_EQ(Convert<double>([] { return CDbl(Variant("1,5")); }).number, err::TypeMismatch);
 }
 
 // The date type holds the years 100 to 9999; a number or text outside them is refused wherever a
