@@ -651,9 +651,10 @@ ImportResult ImportDexpi(const std::string& xml, const std::string& source) { re
 
 int RunImport(const std::string& inPath, const std::string& outPath, std::ostream& out) {
     const ImportResult r = ImportDexpi(reference::ReadInputFile(inPath, "P&ID file"), inPath);
-    WriteOutputFile(outPath, r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n", "plant file");
+    WriteOutputFile(outPath, r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n", "plant file",
+                    {inPath});
     out << "imported " << r.labels << " labels with " << r.attributes << " attribute fields (" << r.units
-        << " with units) into " << outPath << "\n";
+        << " with units) into " << (outPath == "-" ? "standard output" : outPath) << "\n";
     if (!r.skipped.empty()) {
         out << "skipped:";
         bool first = true;

@@ -4,6 +4,7 @@
 // picture can be compared in tests.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "RU380Labels/reference_host/ReferenceHost.h"
 #include "RU380Labels/ui/Form.h"
@@ -22,7 +23,7 @@ std::string RenderWindow(const ui::Form& form, int twipsPerPixel);
 std::string XmlText(const std::string& s);
 
 // Writes `svg` to `path` atomically; raises reference::InputError naming the path when it cannot.
-void WritePicture(const std::string& path, const std::string& svg);
+void WritePicture(const std::string& path, const std::string& svg, const std::vector<std::string>& inputs = {});
 
 // `labelhost render PLANT -o OUT [--document NAME]`.
 int RunRender(const std::string& plantPath, const std::string& outPath, const std::string& documentName,

@@ -20,7 +20,7 @@ void ScenarioRunner::RenderStep(const reference::JsonNode& step) {
     if (!document) step["render"].Fail("an active document to draw");
     Heading("render " + path.string());
     Flush();
-    if (!discardPictures_) WritePicture(path.string(), RenderSheet(host_, document));
+    if (!discardPictures_) WritePicture(path.string(), RenderSheet(host_, document), inputs_);
 }
 
 // The scripted user's "render" action draws the open window it is queued for.
@@ -32,7 +32,7 @@ void ScenarioRunner::WatchWindows() {
         if (path.empty()) throw reference::InputError("the render action needs the path of the picture as its value");
         if (discardPictures_) return;
         if (path.is_relative() && !picturePrefix_.empty()) path = picturePrefix_ + path.string();
-        WritePicture(path.string(), RenderWindow(*form, host_.platform->twipsPerPixel));
+        WritePicture(path.string(), RenderWindow(*form, host_.platform->twipsPerPixel), inputs_);
     };
 }
 

@@ -35,6 +35,8 @@ public:
     // Render steps and actions still check their input but write no picture (a sweep runs a
     // scenario hundreds of times).
     void DiscardPictures() { discardPictures_ = true; }
+    // Files the run reads, which no picture may be written over.
+    void Inputs(std::vector<std::string> paths) { inputs_ = std::move(paths); }
     // Prints a line of the runner's own (a heading or a value) in the chosen output form.
     void Note(const std::string& text);
     // Releases every command still alive, as the editor does when it closes.
@@ -109,6 +111,7 @@ private:
     std::vector<std::string> problems_;
     std::string picturePrefix_;
     bool discardPictures_ = false;
+    std::vector<std::string> inputs_;
     std::vector<Started> started_;
 };
 

@@ -237,9 +237,11 @@ int RunTour(const std::string& plantPath, std::ostream& out, bool json, const st
         auto picture = [&](const char* when) {
             if (pictures.empty() || !host.app->activeDocument) return;
             WritePicture((std::filesystem::path(pictures) / (prefix + std::string(when) + ".svg")).string(),
-                         RenderSheet(host, host.app->activeDocument));
+                         RenderSheet(host, host.app->activeDocument), {plantPath});
         };
         if (!pictures.empty()) runner.PicturePrefix(pictures + "/" + prefix);
+        else runner.DiscardPictures();  // the sections' window pictures go nowhere without a folder
+        runner.Inputs({plantPath});
         picture("before");
         runner.RunText(section.scenario, std::string("tour: ") + section.title);
         runner.ReleaseAll();

@@ -10,6 +10,7 @@
 
 #include "RU380Labels/composition/CommandClasses.h"
 #include "labelhost/Import.h"
+#include "labelhost/OutputFile.h"
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
 #include "labelhost/SettingsCommand.h"
@@ -83,8 +84,7 @@ public:
         run_->add_option("PLANT", plant_, "the plant file")->required();
         run_->add_option("SCENARIO", scenario_, "the scenario file")->required();
         run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
-        run_->add_option("--pictures", pictures_, "the folder where render steps put their pictures")
-            ->check(CLI::ExistingDirectory);
+        run_->add_option("--pictures", pictures_, "the folder where render steps put their pictures (made when missing)");
         run_->footer(RunFooter());
 
         sweep_ = app_.add_subcommand("sweep", "run a scenario once for each fault point it reaches");
@@ -105,8 +105,8 @@ public:
         tour_ = app_.add_subcommand("tour", "the built-in tour of every command");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
         tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
-        tour_->add_option("--pictures", pictures_, "a folder for pictures of the sheet before and after each section")
-            ->check(CLI::ExistingDirectory);
+        tour_->add_option("--pictures", pictures_, "a folder for pictures of the sheet before and after each section "
+                                                   "(made when missing; without it the tour writes no file)");
 
         settings_ = app_.add_subcommand("settings", "list or write the editor's settings");
         settings_->add_option("--store", store_, "the current user's settings store (default: the one under "
@@ -124,11 +124,11 @@ public:
 
         import_ = app_.add_subcommand("import", "turn a DEXPI (Proteus 4.x) P&ID into a plant file");
         import_->add_option("PID", pid_, "the P&ID, an XML file")->required();
-        import_->add_option("-o,--output", output_, "the plant file to write")->required();
+        import_->add_option("-o,--output", output_, "the plant file to write (- is standard output)")->required();
 
         render_ = app_.add_subcommand("render", "draw a document's active sheet as SVG");
         render_->add_option("PLANT", plant_, "the plant file")->required();
-        render_->add_option("-o,--output", output_, "the picture to write")->required();
+        render_->add_option("-o,--output", output_, "the picture to write (- is standard output)")->required();
         render_->add_option("--document", document_, "the document to draw (default: the active one)");
 
         commands_ = app_.add_subcommand("commands", "list the command classes and whether this build has them");
@@ -169,7 +169,11 @@ private:
                 reference::ReferenceHost host;
                 reference::LoadPlantFile(host, plant_);
                 labelhost::ScenarioRunner runner(host, std::cout, json_);
-                if (!pictures_.empty()) runner.PicturePrefix(pictures_ + "/");
+                if (!pictures_.empty()) {
+                    labelhost::MakePictureFolder(pictures_);
+                    runner.PicturePrefix(pictures_ + "/");
+                }
+                runner.Inputs({plant_, scenario_});
                 runner.RunFile(scenario_);
                 runner.ReleaseAll();
                 for (const auto& p : runner.Problems())
@@ -199,9 +203,11 @@ private:
                 if (plant_ == "-" && scenario_ == "-") return Usage("only one of PLANT and SCENARIO can be -");
                 return labelhost::RunSweep(plant_, scenario_, json_, std::cout, std::cerr);
             }
-            if (tour_->parsed())
+            if (tour_->parsed()) {
+                if (!pictures_.empty()) labelhost::MakePictureFolder(pictures_);
                 return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_,
                                           pictures_);
+            }
             if (settings_->parsed()) {
                 std::vector<std::string> args;
                 if (!store_.empty()) args.insert(args.end(), {"--store", store_});
@@ -210,8 +216,10 @@ private:
                 if (rawBytes_) args.push_back("--bytes");
                 return labelhost::RunSettingsCommand(args, std::cout, std::cerr);
             }
-            if (import_->parsed()) return labelhost::RunImport(pid_, output_, std::cout);
-            if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, std::cout);
+            // With the output on standard output, the summary goes to standard error.
+            std::ostream& summary = output_ == "-" ? std::cerr : std::cout;
+            if (import_->parsed()) return labelhost::RunImport(pid_, output_, summary);
+            if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, summary);
             if (commands_->parsed()) {
                 ListCommands(std::cout);
                 return 0;
