@@ -1,5 +1,6 @@
 #include "RU380Labels/reference_host/PlantFile.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -139,18 +140,43 @@ UnitsFieldState ReadUnits(const JsonNode& n) {
     return u;
 }
 
+// Model coordinates and sizes beyond this cannot be drawn: a picture's arithmetic would overflow.
+constexpr double kMaxCoordinate = 1e9;
+constexpr int32_t kMaxWindowPixels = 100000;
+
+double Coordinate(const JsonNode& n) {
+    const double v = n.Num();
+    if (!(std::abs(v) <= kMaxCoordinate)) n.Fail("a coordinate from -1e9 to 1e9 model units");
+    return v;
+}
+
+Box BoxOf(const JsonNode& n) {
+    const auto items = n.Items();
+    if (items.size() != 4) n.Fail("a box [x, y, width, height]");
+    const Box box{Coordinate(items[0]), Coordinate(items[1]), Coordinate(items[2]), Coordinate(items[3])};
+    if (box.width < 0) items[2].Fail("a width of 0 or more");
+    if (box.height < 0) items[3].Fail("a height of 0 or more");
+    return box;
+}
+
+int32_t WindowPixels(const JsonNode& n) {
+    const int32_t v = n.Int();
+    if (v < 1 || v > kMaxWindowPixels) n.Fail("a size in pixels from 1 to 100000");
+    return v;
+}
+
 // A drawing object's box and graphics, for pictures; none when the object has neither.
 std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
     if (!o.Has("box") && !o.Has("graphics")) return nullptr;
     auto outline = std::make_shared<Outline>();
-    if (o.Has("box")) outline->box = o["box"].AsBox();
+    if (o.Has("box")) outline->box = BoxOf(o["box"]);
     if (!o.Has("graphics")) return outline;
     for (const auto& g : o["graphics"].Items()) {
         g.OnlyKeys(MembersOf("graphic"));
         Graphic graphic;
         const char* key = g.Has("line") ? "line" : g.Has("circle") ? "circle" : g.Has("arc") ? "arc" : nullptr;
         if (!key) g.Fail("one of \"line\", \"circle\" or \"arc\"");
-        for (const auto& v : g[key].Items()) graphic.values.push_back(v.Num());
+        for (const auto& v : g[key].Items()) graphic.values.push_back(Coordinate(v));
         const size_t n = graphic.values.size();
         if (std::string(key) == "line") {
             if (n < 4 || n % 2) g[key].Fail("a line [x1, y1, x2, y2, ...] of two points or more");
@@ -270,17 +296,18 @@ private:
                 window->hwnd = w["hwnd"].Int();
                 host_.platform->windowOrigins[window->hwnd] = {100, 80};
             }
-            if (w.Has("width")) window->width = w["width"].Int();
-            if (w.Has("height")) window->height = w["height"].Int();
+            if (w.Has("width")) window->width = WindowPixels(w["width"]);
+            if (w.Has("height")) window->height = WindowPixels(w["height"]);
             if (w.Has("scale")) {
                 window->scale = w["scale"].Num();
-                if (!(window->scale > 0)) w["scale"].Fail("a scale greater than 0 (pixels per model unit)");
+                if (!(window->scale > 0 && window->scale <= 1e4))
+                    w["scale"].Fail("a scale greater than 0 and at most 10000 (pixels per model unit)");
             }
             if (w.Has("origin")) {
                 const auto xy = w["origin"].Items();
                 if (xy.size() != 2) w["origin"].Fail("[x, y] in model units");
-                window->originX = xy[0].Num();
-                window->originY = xy[1].Num();
+                window->originX = Coordinate(xy[0]);
+                window->originY = Coordinate(xy[1]);
             }
             if (w.Has("screenOrigin")) {
                 const auto xy = w["screenOrigin"].Items();
@@ -320,7 +347,7 @@ private:
             auto symbol = host_.AddSymbol(sheet, name, serverId, o.Has("itemKind") ? o["itemKind"].Int() : 1);
             symbol->outline = ReadOutline(o);
         } else if (kind == "textBox") {
-            host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? o["box"].AsBox() : Box{});
+            host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? BoxOf(o["box"]) : Box{});
         } else if (kind == "other") {
             auto p = MakeRef<RefPlainObject>(o.Has("type") ? o["type"].Int() : 0);
             p->name = name;
@@ -351,8 +378,8 @@ private:
         if (l.Has("at")) {
             const auto xy = l["at"].Items();
             if (xy.size() != 2) l["at"].Fail("[x, y] in model units");
-            x = xy[0].Num();
-            y = xy[1].Num();
+            x = Coordinate(xy[0]);
+            y = Coordinate(xy[1]);
         }
         const std::string valueCase = record ? record->EffectiveCase() : docRecord->defaultCase;
         int row = 0;
@@ -360,7 +387,7 @@ private:
         for (const auto& t : l["textBoxes"].Items()) {
             t.OnlyKeys(MembersOf("text box"));
             // Without a box of their own, the rows of a label are stacked below its anchor.
-            const Box box = t.Has("box") ? t["box"].AsBox() : Box{x, y - 6.0 * row, 40, 5};
+            const Box box = t.Has("box") ? BoxOf(t["box"]) : Box{x, y - 6.0 * row, 40, 5};
             ++row;
             Ref<RefTextBox> tb;
             if (t.Has("field")) {

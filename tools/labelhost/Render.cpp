@@ -26,30 +26,36 @@ namespace {
 
 }  // namespace
 
+// XML 1.0 reads only characters of its range: no C0 control but tab, no surrogate, no U+FFFE or
+// U+FFFF. Anything else, and bytes that are no UTF-8 (overlong forms included), becomes U+FFFD.
 std::string XmlText(const std::string& s) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!ok) {
-            out += "\xEF\xBF\xBD";
-            ++i;
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool whole = len > 0 && i + len <= s.size();  // a lead byte and its continuation bytes
+        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; whole && k < len; ++k) {
+            const unsigned char b = static_cast<unsigned char>(s[i + k]);
+            whole = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool overlong = whole && cp < kLeast[len];
+        if (!whole || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF ||
+            (cp < 0x20 && cp != '\t')) {
+            out += kReplacement;
+            // A well-formed character XML cannot hold is replaced whole; anything else byte by byte.
+            i += whole && !overlong ? len : 1;
             continue;
         }
-        if (len == 1) {
-            switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default:
-                if (c < 0x20 && c != '\t') out += "\xEF\xBF\xBD";
-                else out += static_cast<char>(c);
-            }
-        } else {
-            out.append(s, i, len);
+        switch (cp) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out.append(s, i, len);
         }
         i += len;
     }
@@ -59,6 +65,8 @@ std::string XmlText(const std::string& s) {
 namespace {
 
 std::string Num(double v) {
+    // The plant loader bounds what is drawn; a value that still overflows is refused, never written as "inf".
+    if (!std::isfinite(v) || std::abs(v) > 1e15) throw reference::InputError("a picture cannot hold a coordinate of " + std::to_string(v));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", std::abs(v) < 0.05 ? 0.0 : v);
     return buf;
@@ -198,7 +206,9 @@ std::string RenderSheet(reference::ReferenceHost& host, const Ref<reference::Ref
     return SheetPainter(host, window).Paint(sheet, document->name + " - " + sheet.name);
 }
 
-void WritePicture(const std::string& path, const std::string& svg) { WriteOutputFile(path, svg, "picture"); }
+void WritePicture(const std::string& path, const std::string& svg, const std::vector<std::string>& inputs) {
+    WriteOutputFile(path, svg, "picture", inputs);
+}
 
 int RunRender(const std::string& plantPath, const std::string& outPath, const std::string& documentName,
               std::ostream& out) {
@@ -209,8 +219,8 @@ int RunRender(const std::string& plantPath, const std::string& outPath, const st
     if (!document)
         throw reference::InputError(plantPath + ": " +
                                     (documentName.empty() ? "the plant has no document" : "no document is named \"" + documentName + "\""));
-    WritePicture(outPath, RenderSheet(host, document));
-    out << "drew \"" << document->name << "\" into " << outPath << "\n";
+    WritePicture(outPath, RenderSheet(host, document), {plantPath});
+    out << "drew \"" << document->name << "\" into " << (outPath == "-" ? "standard output" : outPath) << "\n";
     return 0;
 }
 

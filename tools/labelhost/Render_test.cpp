@@ -131,12 +131,32 @@ TEST_F(RenderTest, TextsThatXmlCannotCarryAreShownAsReplacementCharacters) {
     EXPECT_EQ(texts.at("Sheet title"), "a<b & \xEF\xBF\xBD \xEF\xBF\xBD\"");
 }
 
+// Every text a picture holds is one an XML reader takes: what XML 1.0 has no character for becomes U+FFFD.
+TEST(XmlTextTest, WritesOnlyWhatXmlCanRead) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"a < b & \"c\" > d", "a &lt; b &amp; &quot;c&quot; &gt; d"},
+        {"tab\there", "tab\there"},
+        {"\x01\n\r", r + r + r},
+        {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},  // é € and an emoji stay
+        {"\xEF\xBF\xBE|\xEF\xBF\xBF", r + "|" + r},                     // U+FFFE, U+FFFF
+        {"\xED\xA0\x80", r},                                            // a surrogate
+        {"\xC0\xBC", r + r},                                             // an overlong "<": neither byte is a character
+        {"\xE0\x80\xBC", r + r + r},                                    // another overlong "<"
+        {"\xF4\x90\x80\x80", r},                                        // past U+10FFFF
+        {"\xE9t\xC3", r + "t" + r},                                      // Latin-1 bytes, a cut sequence
+        {"\xEF\xB7\x90", "\xEF\xB7\x90"},                                // U+FDD0 is XML's
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(XmlText(text), expected) << testing::PrintToString(text);
+}
+
 TEST_F(RenderTest, AnUnwritablePictureIsAnInputErrorNamingIt) {
     try {
         WritePicture("/no/such/folder/p.svg", "<svg/>");
         FAIL() << "no error";
     } catch (const reference::InputError& e) {
-        EXPECT_EQ(std::string(e.what()), "/no/such/folder/p.svg: cannot write the picture");
+        EXPECT_EQ(std::string(e.what()),
+                  "/no/such/folder/p.svg: cannot write the picture: the folder /no/such/folder does not exist");
     }
 }
 
