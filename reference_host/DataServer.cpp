@@ -214,8 +214,8 @@ void RefItemRecord::Changing(bool value) {
 }
 
 std::string RefItemRecord::EffectiveCase() const {
-    const std::string own = caseEdited ? editedCaseId : caseId;
-    if (!Trim(own).empty()) return own;
+    const std::string& own = caseEdited ? editedCaseId : caseId;
+    if (own.find_first_not_of(' ') != std::string::npos) return own;
     const auto doc = documentRecord.lock();
     return doc ? doc->defaultCase : std::string();
 }

@@ -10,47 +10,41 @@
 
 namespace ru380labels::reference {
 
-// Attributes and attribute-set collections are made once and read their owner live. The weak
-// reference only tells whether the owner is still there: everything runs on one thread, so the
-// plain pointer is good while it is.
-class RefAttribute : public host::Attribute {
+// An attribute reads its value live from the place the value has in its set (entries are never
+// removed). Handing one out copies a reference the set already holds: no search, no allocation.
+class RefAttribute final : public host::Attribute {
 public:
-    RefAttribute(const std::shared_ptr<RefAttributeSet>& set, std::string name)
-        : alive_(set), set_(set.get()), name_(std::move(name)) {}
-    Variant Value() override {
-        FaultPoint("Attribute.Value");
-        if (!alive_.expired()) {
-            const auto it = set_->values.find(name_);
-            if (it != set_->values.end()) return it->second;
-        }
-        Raise(err::SubscriptOutOfRange, "Attribute");
-    }
-    const std::string& Name() const { return name_; }
+    RefAttribute(const RefAttributeSet::Attributes& all, size_t index) : all_(all), index_(index) {}
+    Variant Value() override;
 
 private:
-    std::weak_ptr<RefAttributeSet> alive_;
-    RefAttributeSet* set_;
-    std::string name_;
+    const RefAttributeSet::Attributes& all_;
+    size_t index_;
 };
+
+// The attributes of the values from `first` on that were there when they were made; those of
+// values added later come in a newer group that points to this one.
+struct RefAttributeSet::Attributes {
+    const RefAttributeSet* set;  // nullptr once the set is gone
+    size_t first;
+    std::vector<RefAttribute> items;
+    std::shared_ptr<Attributes> older;
+};
+
+Variant RefAttribute::Value() {
+    FaultPoint("Attribute.Value");
+    if (!all_.set) Raise(err::SubscriptOutOfRange, "Attribute");
+    return all_.set->values.ValueAt(index_);
+}
+
+Ref<host::AttributeSet> RefDrawingObject::Sets::Item(const std::string& name) {
+    FaultPoint("AttributeSets.Item");
+    const auto it = owner_.attributeSets.find(name);
+    if (it == owner_.attributeSets.end()) Raise(err::SubscriptOutOfRange, "AttributeSets");
+    return it->second;
+}
 
 namespace {
-class RefAttributeSets : public host::AttributeSets {
-public:
-    explicit RefAttributeSets(RefDrawingObject& owner) : alive_(owner.weak_from_this()), owner_(&owner) {}
-    Ref<host::AttributeSet> Item(const std::string& name) override {
-        FaultPoint("AttributeSets.Item");
-        if (!alive_.expired()) {
-            const auto it = owner_->attributeSets.find(name);
-            if (it != owner_->attributeSets.end()) return it->second;
-        }
-        Raise(err::SubscriptOutOfRange, "AttributeSets");
-    }
-
-private:
-    std::weak_ptr<RefDrawingObject> alive_;
-    RefDrawingObject* owner_;
-};
-
 class RefGeometry : public host::Geometry {
 public:
     explicit RefGeometry(Box b) : box_(b) {}
@@ -73,14 +67,27 @@ Ref<I> ItemAt(const std::vector<Ref<T>>& items, int32_t index, const char* who) 
 }
 }  // namespace
 
+RefAttributeSet::RefAttributeSet() = default;
+
+RefAttributeSet::~RefAttributeSet() {
+    for (auto* all = attributes_.get(); all; all = all->older.get()) all->set = nullptr;
+}
+
 Ref<host::Attribute> RefAttributeSet::Item(const std::string& name) {
     FaultPoint("AttributeSet.Item");
-    // Attributes are never removed, so one made stays good.
-    for (const auto& made : attributes_)
-        if (made->Name() == name) return made;
-    if (values.find(name) == values.end()) Raise(err::SubscriptOutOfRange, "AttributeSet");
-    attributes_.push_back(MakeRef<RefAttribute>(shared_from_this(), name));
-    return attributes_.back();
+    const size_t index = values.IndexOf(name);
+    if (index == AttributeValues::npos) Raise(err::SubscriptOutOfRange, "AttributeSet");
+    if (!attributes_ || index >= attributes_->first + attributes_->items.size()) {
+        const size_t first = attributes_ ? attributes_->first + attributes_->items.size() : 0;
+        auto newer = std::make_shared<Attributes>(Attributes{this, first, {}, std::move(attributes_)});
+        newer->items.reserve(values.size() - first);
+        for (size_t i = first; i < values.size(); ++i) newer->items.emplace_back(*newer, i);
+        attributes_ = std::move(newer);
+    }
+    const std::shared_ptr<Attributes>* group = &attributes_;
+    while (index < (*group)->first) group = &(*group)->older;
+    return Ref<host::Attribute>(
+        std::shared_ptr<host::Attribute>(*group, &(*group)->items[index - (*group)->first]));
 }
 
 int32_t RefDrawingObject::Type() {
@@ -100,8 +107,7 @@ Ref<host::DrawingObjects> RefDrawingObject::DrawingObjects() {
 
 Ref<host::AttributeSets> RefDrawingObject::AttributeSets() {
     FaultPoint("DrawingObject.AttributeSets");
-    if (sets_.IsNothing()) sets_ = MakeRef<RefAttributeSets>(*this);
-    return sets_;
+    return Ref<host::AttributeSets>(std::shared_ptr<host::AttributeSets>(shared_from_this(), &sets_));
 }
 
 bool RefDrawingObject::IsAttributeSetPresent(const std::string& setName) {
@@ -135,7 +141,7 @@ Ref<host::Geometry> RefTextBox::Geometry() {
 Ref<host::DrawingObject> RefTextBox::Symbol() {
     FaultPoint("TextBox.Symbol");
     auto p = parent.lock();
-    if (!p || dynamic_cast<RefSymbol*>(p.get()) == nullptr) return {};
+    if (!p || !p->AsSymbol()) return {};
     return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(p));
 }
 
@@ -161,13 +167,13 @@ Ref<host::DrawingObject> RefObjectList::Item(int32_t index) {
 
 Ref<host::DrawingObjects> RefSymbol::DrawingObjects() {
     FaultPoint("Symbol.DrawingObjects");
-    return children_;
+    return Ref<host::DrawingObjects>(std::shared_ptr<host::DrawingObjects>(shared_from_this(), &children_));
 }
 
 void RefSymbol::Add(const Ref<RefDrawingObject>& child) {
     child->parent = std::static_pointer_cast<RefDrawingObject>(shared_from_this());
     child->document = document;
-    children_->items.push_back(child);
+    children_.items.push_back(child);
 }
 
 void RefLocateFilter::Clear() {
@@ -216,7 +222,7 @@ void RefSheet::FenceLocate(double x1, double y1, double& x2, double& y2, bool in
         auto o = stack.back();
         stack.pop_back();
         if (o->hidden) continue;
-        if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
+        if (auto* s = o->AsSymbol()) {
             for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
             continue;
         }
@@ -485,7 +491,7 @@ Ref<RefDrawingObject> RefApplication::LocateAt(double x, double y) const {
         auto o = stack.back();
         stack.pop_back();
         if (o->hidden) continue;
-        if (auto* s = dynamic_cast<RefSymbol*>(o.get())) {
+        if (auto* s = o->AsSymbol()) {
             for (auto it = s->Children().rbegin(); it != s->Children().rend(); ++it) stack.push_back(*it);
             continue;
         }
@@ -502,7 +508,7 @@ Ref<RefDrawingObject> RefApplication::FindObject(const std::string& objectName) 
                 auto o = stack.back();
                 stack.pop_back();
                 if (o->name == objectName) return o;
-                if (auto* s = dynamic_cast<RefSymbol*>(o.get()))
+                if (auto* s = o->AsSymbol())
                     stack.insert(stack.end(), s->Children().begin(), s->Children().end());
             }
         }

@@ -1,9 +1,12 @@
 #pragma once
 // The reference drawing editor: documents with sheets and windows, drawing objects (symbols
 // holding text boxes with attribute sets and geometry), a select set, displays, a locate filter.
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "RU380Labels/host/DrawingEngine.h"
@@ -15,22 +18,53 @@ class RefDocument;
 class RefSymbol;
 class RefAttribute;
 
-// One attribute set: named values, as the engine keeps them on a drawing object.
-class RefAttributeSet : public host::AttributeSet, public std::enable_shared_from_this<RefAttributeSet> {
+// The values of one attribute set. An entry is never removed, so an attribute can remember the
+// place of its value rather than search for its name at every reading.
+class AttributeValues : public SmallMap<Variant> {
 public:
-    Ref<host::Attribute> Item(const std::string& name) override;
-    SmallMap<Variant> values;
+    AttributeValues() = default;
+    AttributeValues(const AttributeValues&) = delete;
+    // Sets the values named; the others keep theirs, and every entry keeps its place.
+    AttributeValues& operator=(std::initializer_list<value_type> entries) { return Set(entries); }
+    template <class Map, class = decltype(std::declval<const Map&>().begin()->second)>
+    AttributeValues& operator=(const Map& entries) {
+        return Set(entries);
+    }
+    AttributeValues& operator=(const AttributeValues&) = delete;
+    void erase(std::string_view) = delete;
 
 private:
-    // One attribute object per name, made at its first reading; it reads the value live and
-    // keeps its name itself, so the list holds nothing else.
-    std::vector<Ref<RefAttribute>> attributes_;
+    template <class Entries>
+    AttributeValues& Set(const Entries& entries) {
+        for (const auto& [name, value] : entries) (*this)[name] = value;
+        return *this;
+    }
+};
+
+// One attribute set: named values, as the engine keeps them on a drawing object.
+class RefAttributeSet : public host::AttributeSet {
+public:
+    RefAttributeSet();
+    ~RefAttributeSet() override;
+    RefAttributeSet(const RefAttributeSet&) = delete;
+    RefAttributeSet& operator=(const RefAttributeSet&) = delete;
+    Ref<host::Attribute> Item(const std::string& name) override;
+    AttributeValues values;
+
+    struct Attributes;
+
+private:
+    // The attribute objects, one per value by the value's place, all made together at the first
+    // reading; each reads its value live, and raises once the set is gone.
+    std::shared_ptr<Attributes> attributes_;
 };
 
 // Behaviour shared by all drawing objects: type, parent, attribute sets.
 class RefDrawingObject : public virtual host::DrawingObject, public std::enable_shared_from_this<RefDrawingObject> {
 public:
-    explicit RefDrawingObject(int32_t type) : type_(type) {}
+    explicit RefDrawingObject(int32_t type) : type_(type), sets_(*this) {}
+    RefDrawingObject(const RefDrawingObject&) = delete;
+    RefDrawingObject& operator=(const RefDrawingObject&) = delete;
     int32_t Type() override;
     Ref<host::DrawingObject> Parent() override;
     Ref<host::DrawingObjects> DrawingObjects() override;  // 438 unless a symbol
@@ -47,10 +81,21 @@ public:
     std::weak_ptr<RefDocument> document;
 
     Ref<RefAttributeSet> EnsureAttributeSet(const std::string& setName);
+    // The symbol this is, without a cast through the interfaces; nullptr for any other object.
+    virtual RefSymbol* AsSymbol() { return nullptr; }
 
 private:
+    // The collection AttributeSets answers, kept with its object; a reference to it holds the object.
+    class Sets final : public host::AttributeSets {
+    public:
+        explicit Sets(RefDrawingObject& owner) : owner_(owner) {}
+        Ref<host::AttributeSet> Item(const std::string& name) override;
+
+    private:
+        RefDrawingObject& owner_;
+    };
     int32_t type_;
-    Ref<host::AttributeSets> sets_;  // the collection object, made at its first reading
+    Sets sets_;
 };
 
 // A rectangle in model coordinates, for hit tests and fences.
@@ -92,14 +137,15 @@ public:
 
 class RefSymbol : public RefDrawingObject, public host::LabelSymbol {
 public:
-    RefSymbol() : RefDrawingObject(host::kTypeSymbol), children_(MakeRef<RefObjectList>()) {}
+    RefSymbol() : RefDrawingObject(host::kTypeSymbol) {}
     Ref<host::DrawingObjects> DrawingObjects() override;
     void Add(const Ref<RefDrawingObject>& child);
-    const std::vector<Ref<RefDrawingObject>>& Children() const { return children_->items; }
+    const std::vector<Ref<RefDrawingObject>>& Children() const { return children_.items; }
+    RefSymbol* AsSymbol() override { return this; }
     std::shared_ptr<const Outline> outline;  // none for labels, which are their text boxes
 
 private:
-    Ref<RefObjectList> children_;
+    RefObjectList children_;  // kept with the symbol; a reference to it holds the symbol
 };
 
 // Any other drawing object (lines, nozzles, ...): it has a type but no members of its own.

@@ -8,6 +8,7 @@ void FaultPlan::FailCall(uint64_t n, std::optional<Failure> failure) {
     reached_ = false;
     reachedMember_.clear();
     failure_ = std::move(failure);
+    Rewatch();
 }
 
 void FaultPlan::FailMemberCall(std::string member, uint64_t n, Failure failure) {
@@ -16,6 +17,7 @@ void FaultPlan::FailMemberCall(std::string member, uint64_t n, Failure failure) 
     memberAt_ = n;
     memberReached_ = false;
     memberFailure_ = std::move(failure);
+    Rewatch();
 }
 
 void FaultPlan::Disarm() {
@@ -27,6 +29,12 @@ void FaultPlan::Disarm() {
     memberReached_ = false;
     memberFailure_.reset();
     CountMembers(false);
+}
+
+void FaultPlan::Watch(const char* member) {
+    if (counting_) ++members_[member];
+    if (calls_ == failAt_) Fail(member, failure_);
+    if (!member_.empty() && member_ == member && ++memberCalls_ == memberAt_) FailMember();
 }
 
 void FaultPlan::FailMember() {

@@ -19,11 +19,11 @@ public:
     // failure. It stays armed beside FailCall's until Disarm.
     void FailMemberCall(std::string member, uint64_t n, Failure failure);
     void Disarm();
-    // Counts a call of a member; raises when it is the planned one.
+    // Counts a call of a member; raises when it is the planned one. Every member of every object
+    // passes here, so with nothing planned or counted it is one increment and one branch.
     void Point(const char* member) {
-        if (counting_) ++members_[member];
-        if (++calls_ == failAt_) Fail(member, failure_);
-        if (!member_.empty() && member_ == member && ++memberCalls_ == memberAt_) FailMember();
+        ++calls_;
+        if (watching_) Watch(member);
     }
 
     // While on, the calls of each member are counted too, so a test can see which members a
@@ -31,6 +31,7 @@ public:
     void CountMembers(bool on) {
         counting_ = on;
         members_.clear();
+        Rewatch();
     }
     uint64_t CallsOf(const std::string& member) const {
         const auto it = members_.find(member);
@@ -48,6 +49,8 @@ public:
     bool MemberReached() const { return memberReached_; }
 
 private:
+    void Watch(const char* member);
+    void Rewatch() { watching_ = failAt_ != 0 || !member_.empty() || counting_; }
     [[noreturn]] void Fail(const char* member, const std::optional<Failure>& failure);
     [[noreturn]] void FailMember();
     uint64_t calls_ = 0;
@@ -61,6 +64,7 @@ private:
     bool memberReached_ = false;
     std::optional<Failure> memberFailure_;
     bool counting_ = false;
+    bool watching_ = false;  // a call is planned to fail or calls are counted by member
     std::map<std::string, uint64_t> members_;
 };
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <fstream>
 
+#include "RU380Labels/reference_host/Faults.h"
+#include "RU380Labels/reference_host/SmallMap.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::reference {
@@ -184,6 +186,102 @@ TEST_F(ReferenceHostTest, ObjectMapAndLateBoundMembers) {
     EXPECT_EQ(CastRef<host::DocumentRecord>(record)->Id(), "D1");
     EXPECT_TRUE(TryCastRef<host::ItemRecord>(record).IsNothing());
     EXPECT_THROW(CastRef<host::ItemRecord>(record), Failure);
+}
+
+// Attributes remember where their value is: one handed out keeps reading its own value live as
+// values are added after it, and raises once its set is gone.
+TEST_F(ReferenceHostTest, AttributesReadTheirOwnValueLiveAndRaiseOnceTheSetIsGone) {
+    auto textBox = label->Children()[0];
+    auto set = textBox->AttributeSets()->Item("_SmartText");
+    auto filter = set->Item("ItemFilter");
+    auto id = set->Item("Id");
+    EXPECT_EQ(filter->Value(), Variant("Field"));
+    EXPECT_EQ(id->Value(), Variant("F1"));
+    auto* refSet = dynamic_cast<RefAttributeSet*>(set.get());
+    ASSERT_NE(refSet, nullptr);
+    refSet->values["Extra"] = Variant(int32_t{7});
+    refSet->values["Id"] = Variant("F2");
+    EXPECT_EQ(set->Item("Extra")->Value(), Variant(int32_t{7}));
+    EXPECT_EQ(id->Value(), Variant("F2"));
+    EXPECT_EQ(filter->Value(), Variant("Field"));
+    EXPECT_EQ(set->Item("Id").get(), id.get()) << "one attribute object per value";
+    try {
+        set->Item("Missing");
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Number(), err::SubscriptOutOfRange);
+    }
+
+    auto loose = MakeRef<RefAttributeSet>();
+    loose->values["A"] = Variant("a");
+    auto attribute = loose->Item("A");
+    loose.Release();
+    try {
+        attribute->Value();
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Number(), err::SubscriptOutOfRange);
+        EXPECT_EQ(f.Source(), "Attribute");
+    }
+}
+
+// With nothing planned a fault point only counts; a plan, member counting and a member plan each
+// make it watch again, and disarming stops all three.
+TEST_F(ReferenceHostTest, FaultPointsCountAlwaysAndFailOnlyAsPlanned) {
+    auto& faults = TheFaults();
+    faults.Disarm();
+    for (int i = 0; i < 3; ++i) host.app->Prompt();
+    EXPECT_EQ(faults.Calls(), 3u);
+    EXPECT_FALSE(faults.Reached());
+
+    faults.CountMembers(true);
+    host.app->Prompt();
+    host.app->ActiveDocument();
+    host.app->Prompt();
+    EXPECT_EQ(faults.CallsOf("RADApplication.Prompt"), 2u);
+    EXPECT_EQ(faults.CallsOf("RADApplication.ActiveDocument"), 1u);
+    faults.CountMembers(false);
+
+    faults.FailMemberCall("RADApplication.ActiveDocument", 2, Failure(5, "test", "second"));
+    host.app->ActiveDocument();
+    host.app->Prompt();
+    EXPECT_THROW(host.app->ActiveDocument(), Failure);
+    EXPECT_TRUE(faults.MemberReached());
+
+    faults.Disarm();
+    faults.FailCall(2);
+    host.app->Prompt();
+    EXPECT_THROW(host.app->Prompt(), Failure);
+    EXPECT_EQ(faults.ReachedMember(), "RADApplication.Prompt");
+    faults.Disarm();
+    for (int i = 0; i < 4; ++i) host.app->Prompt();
+    EXPECT_EQ(faults.Calls(), 4u);
+    EXPECT_FALSE(faults.MemberReached());
+    EXPECT_TRUE(faults.MemberCalls().empty());
+}
+
+// Names are compared a word at a time: names of every length that differ in one place only are
+// told apart, wherever that place is.
+TEST(SmallMapNames, NamesDifferingInOnePlaceAreToldApartAtEveryLength) {
+    for (size_t length = 1; length <= 24; ++length) {
+        const std::string name(length, 'a');
+        SmallMap<int> map;
+        map[name] = 1;
+        for (size_t place = 0; place < length; ++place) {
+            std::string other = name;
+            other[place] = 'b';
+            EXPECT_EQ(map.count(other), 0u) << "length " << length << ", differing at " << place;
+            EXPECT_EQ(map.IndexOf(other), SmallMap<int>::npos);
+            map[other] = static_cast<int>(place) + 2;
+        }
+        EXPECT_EQ(map.at(name), 1) << "length " << length;
+        EXPECT_EQ(map.size(), length + 1);
+        EXPECT_EQ(map.IndexOf(name), 0u);
+    }
+    SmallMap<int> empty;
+    empty[""] = 3;
+    EXPECT_EQ(empty.at(""), 3);
+    EXPECT_EQ(empty.count("a"), 0u);
 }
 
 TEST_F(ReferenceHostTest, ServiceCallsReachTheirComponent) {

@@ -2,6 +2,8 @@
 // A map for the few named entries a drawing object or record holds (attribute sets, attributes,
 // fields of a label): kept in insertion order and searched linearly, which for a handful of short
 // names beats a tree both in time and in memory. Adding an entry may move the others.
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <initializer_list>
 #include <string>
@@ -63,6 +65,15 @@ public:
         return items_.end();
     }
     size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+    // The place of an entry in insertion order, npos when there is none; good until an erase.
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    size_t IndexOf(std::string_view key) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (Same(items_[i].first, key)) return i;
+        return npos;
+    }
+    V& ValueAt(size_t index) { return items_[index].second; }
+    const V& ValueAt(size_t index) const { return items_[index].second; }
     V& operator[](std::string_view key) {
         const auto it = find(key);
         if (it != items_.end()) return it->second;
@@ -88,13 +99,28 @@ public:
 
 private:
     using NamedEntries<V>::items_;
-    // Names are short and mostly differ in length or in their first letter: those decide at once,
-    // without a library call per entry on every lookup of every refresh.
+    // Names are short and mostly differ in length: that decides at once, and names of the same
+    // length are compared a word at a time, without a library call per entry on every lookup.
     static bool Same(const std::string& name, std::string_view key) {
-        if (name.size() != key.size()) return false;
-        for (size_t i = 0; i < key.size(); ++i)
-            if (name[i] != key[i]) return false;
+        const size_t n = key.size();
+        if (name.size() != n) return false;
+        const char* a = name.data();
+        const char* b = key.data();
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8)
+                if (Word<uint64_t>(a + i) != Word<uint64_t>(b + i)) return false;
+            return Word<uint64_t>(a + n - 8) == Word<uint64_t>(b + n - 8);
+        }
+        if (n >= 4) return Word<uint32_t>(a) == Word<uint32_t>(b) && Word<uint32_t>(a + n - 4) == Word<uint32_t>(b + n - 4);
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
         return true;
+    }
+    template <class W>
+    static W Word(const char* p) {
+        W w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
 };
 

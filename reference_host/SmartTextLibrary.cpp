@@ -60,9 +60,12 @@ public:
         const auto idValue = values.find("Id");
         if (idValue == values.end() || idValue->second.IsNull() || idValue->second.IsObject())
             return Missing(why, "no field identifier");
-        const std::string id = CStr(idValue->second);
+        // An identifier that is text is looked up as it stands; anything else as its text.
+        std::string converted;
+        const std::string& id =
+            idValue->second.Type() == VarType::String ? idValue->second.AsString() : (converted = CStr(idValue->second));
         const auto symbol = tb->parent.lock();
-        if (!symbol || dynamic_cast<RefSymbol*>(symbol.get()) == nullptr) return Missing(why, "no label holding it");
+        if (!symbol || !symbol->AsSymbol()) return Missing(why, "no label holding it");
         const auto dataServer = server.lock();
         if (!dataServer) return Missing(why, "no data server");
         const auto label = TryCastRef<RefItemRecord>(dataServer->objectMap->Find(dynamic_cast<const void*>(symbol.get())));
