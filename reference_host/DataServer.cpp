@@ -309,12 +309,13 @@ void RefDataServiceCall::Execute(int32_t flags) {
     const auto services = services_.lock();
     if (!services) Raise(err::AutomationError, "DataServiceCall", "The data services are gone");
     const auto it = services->components.find(component_);
+    const auto reply = services->replies.find(method_);
     try {
-        if (it == services->components.end())
+        if (it == services->components.end() && reply == services->replies.end())
             Raise(-2147221005, component_, "Unknown server component \"" + component_ + "\"");
         if (structured_ && !open_.empty())
             Raise(err::InvalidProcedureCall, component_, "The request has an element left open");
-        response_ = it->second(method_, request_);
+        response_ = reply != services->replies.end() ? reply->second : it->second(method_, request_);
     } catch (const Failure& f) {
         TheJournal().Add("ServiceRejected", {{"method", method_}, {"description", f.Description()}});
         throw;

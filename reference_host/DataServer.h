@@ -198,6 +198,9 @@ public:
 
     std::set<std::string> privileges;
     std::map<std::string, ServiceHandler> components;  // by server component name
+    // Raw replies by method name: a call of such a method, of any component, is answered with the
+    // text as it stands, and the component's own method does not run.
+    std::map<std::string, std::string> replies;
 };
 
 struct CaseInfo {
@@ -234,7 +237,7 @@ public:
     Ref<RefObjectMap> objectMap = MakeRef<RefObjectMap>();
     Ref<RefDataServices> dataServices = MakeRef<RefDataServices>();
     Ref<RefEventHandling> eventHandling = MakeRef<RefEventHandling>();
-    std::weak_ptr<RefApplication> application;
+    std::weak_ptr<host::RADApplication> application;  // the editor's, as the data server sees it
     std::vector<CaseInfo> cases;
     std::vector<std::string> unitSets;
     std::vector<ReasonInfo> reasons;

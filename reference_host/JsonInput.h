@@ -86,6 +86,8 @@ public:
         if (j_.is_number_integer()) return std::to_string(j_.get<int64_t>());
         Fail("an id (a text or a whole number)");
     }
+    bool IsBool() const { return j_.is_boolean(); }
+    bool IsArray() const { return j_.is_array(); }
     bool Bool() const {
         if (!j_.is_boolean()) Fail("true or false");
         return j_.get<bool>();

@@ -13,6 +13,7 @@
 #include "RU380Labels/base/Text.h"
 #include "RU380Labels/base/Variant.h"
 #include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/Clients.h"
 #include "RU380Labels/reference_host/Journal.h"
 #include "RU380Labels/reference_host/registry/RawValues.h"
 
@@ -22,15 +23,16 @@ const std::vector<PlantObjectMembers>& PlantFileMembers() {
     static const std::vector<PlantObjectMembers> members = {
         {"plant",
          {"title", "privileges", "cases", "unitSets", "settings", "documents", "activeDocument", "selection", "locale",
-          "cursor", "dataServer", "registry"}},
+          "cursor", "dataServer", "registry", "hwnd", "serverHwnd", "clientChoices"}},
         {"case", {"id", "name"}},
+        {"client choice", {"name", "answer"}},
         {"registry value", {"key", "name", "kind", "value", "bytes"}},
         {"document",
          {"name", "id", "status", "shared", "readOnly", "privileges", "defaultCase", "unitSet", "window", "sheets",
           "activeSheet"}},
-        {"window", {"hwnd", "width", "height", "scale", "origin", "screenOrigin"}},
+        {"window", {"hwnd", "width", "height", "scale", "origin", "screenOrigin", "type"}},
         {"sheet", {"name", "labels", "objects"}},
-        {"object", {"name", "kind", "serverId", "itemKind", "text", "box", "type", "graphics"}},
+        {"object", {"name", "kind", "serverId", "itemKind", "labelRecord", "text", "box", "type", "graphics"}},
         {"graphic", {"line", "circle", "arc"}},
         {"label",
          {"name", "serverId", "case", "editable", "template", "attachedTo", "hiddenOn", "at", "textBoxes", "kind"}},
@@ -219,14 +221,26 @@ public:
             if (xy.size() != 2) root["cursor"].Fail("[x, y] in screen pixels");
             host_.platform->cursor = {xy[0].Int(), xy[1].Int()};
         }
+        if (root.Has("hwnd")) host_.app->mainHwnd = root["hwnd"].Int();
+        if (root.Has("serverHwnd")) host_.serverApplication->windowHandle = root["serverHwnd"].Int();
+        if (root.Has("clientChoices"))
+            for (const auto& c : root["clientChoices"].Items()) LoadClientChoice(c);
         for (const auto& d : root["documents"].Items()) LoadDocument(d);
-        if (root.Has("activeDocument")) {
+        // false: no document is active.
+        if (root.Has("activeDocument") && root["activeDocument"].IsBool()) {
+            if (root["activeDocument"].Bool()) root["activeDocument"].Fail("the name of a document of the plant, or false for none");
+            host_.Activate({});
+        } else if (root.Has("activeDocument")) {
             const auto name = root["activeDocument"].Str();
             auto doc = host_.app->FindDocument(name);
             if (!doc) root["activeDocument"].Fail("the name of a document of the plant (\"" + name + "\" is none)");
             host_.Activate(doc);
         }
-        if (root.Has("selection")) {
+        // false: the editor has no select set (RADApplication.SelectSet answers Nothing).
+        if (root.Has("selection") && root["selection"].IsBool()) {
+            if (root["selection"].Bool()) root["selection"].Fail("names of drawing objects, or false for no select set");
+            host_.SelectNothing();
+        } else if (root.Has("selection")) {
             std::vector<Ref<RefDrawingObject>> selected;
             for (const auto& s : root["selection"].Items()) {
                 const auto name = s.Str();
@@ -245,6 +259,19 @@ public:
     }
 
 private:
+    // {"name": "PickPump", "answer": "P-101"} answers the text; without "answer" the choice asks
+    // the scripted user in the client-call window.
+    void LoadClientChoice(const JsonNode& c) {
+        c.OnlyKeys(MembersOf("client choice"));
+        const auto name = c["name"].Str();
+        auto& choices = TheClientChoices(host_);
+        if (choices.byName.count(name)) c["name"].Fail("a client choice name used once (\"" + Shown(name) + "\" is repeated)");
+        if (!c.Has("answer")) return choices.Register(name, AskingClientChoice(name));
+        choices.Register(name, [answer = c["answer"].Str()](int32_t, const Ref<host::DataServices>&, int64_t, int32_t) {
+            return answer;
+        });
+    }
+
     // {"key": "HKEY_CURRENT_USER\\...", "name": "...", "kind": "REG_DWORD", "value": 5} or with
     // "bytes": "0a ff" in place of "value" for any kind.
     void LoadRegistryValue(const JsonNode& v) {
@@ -309,6 +336,7 @@ private:
                 window->originX = Coordinate(xy[0]);
                 window->originY = Coordinate(xy[1]);
             }
+            if (w.Has("type")) window->type = w["type"].Int();
             if (w.Has("screenOrigin")) {
                 const auto xy = w["screenOrigin"].Items();
                 if (xy.size() != 2) w["screenOrigin"].Fail("[x, y] in screen pixels");
@@ -344,7 +372,10 @@ private:
         if (kind == "symbol") {
             const auto serverId = o.Has("serverId") ? o["serverId"].Id() : name;
             CheckNewServerId(o.Has("serverId") ? o["serverId"] : o["name"], serverId);
-            auto symbol = host_.AddSymbol(sheet, name, serverId, o.Has("itemKind") ? o["itemKind"].Int() : 1);
+            const int32_t itemKind = o.Has("itemKind") ? o["itemKind"].Int() : 1;
+            const bool labelRecord = !o.Has("labelRecord") || o["labelRecord"].Bool();
+            auto symbol = host_.AddSymbol(sheet, name, serverId, labelRecord ? itemKind : -1);
+            if (!labelRecord) host_.AddItemOnlyRecord(symbol, serverId, itemKind);
             symbol->outline = ReadOutline(o);
         } else if (kind == "textBox") {
             host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? BoxOf(o["box"]) : Box{});

@@ -9,8 +9,9 @@ namespace ru380labels::reference {
 ReferenceHost::ReferenceHost()
     : platform(MakeRef<ReferencePlatform>()),
       app(MakeRef<RefApplication>()),
-      server(MakeRef<RefDataServer>()) {
-    server->application = app.shared();
+      server(MakeRef<RefDataServer>()),
+      serverApplication(MakeRef<RefServerApplication>(app.shared())) {
+    server->application = serverApplication.shared();
     server->onVisibilityChanged = [this] { ApplyVisibility(); };
     app->hostApplication->application = app.shared();
     app->hostApplication->dbServer = server;
@@ -139,7 +140,22 @@ Ref<RefTextBox> ReferenceHost::AddTextBox(const Ref<RefSymbol>& symbolOrNothing,
 
 void ReferenceHost::Activate(const Ref<RefDocument>& document) { app->activeDocument = document; }
 
-void ReferenceHost::Select(const std::vector<Ref<RefDrawingObject>>& objects) { app->selectSet->items = objects; }
+void ReferenceHost::Select(const std::vector<Ref<RefDrawingObject>>& objects) {
+    if (app->selectSet.IsNothing()) app->selectSet = MakeRef<RefSelectSet>();
+    app->selectSet->items = objects;
+}
+
+void ReferenceHost::SelectNothing() { app->selectSet = {}; }
+
+Ref<RefItemOnlyRecord> ReferenceHost::AddItemOnlyRecord(const Ref<RefSymbol>& symbol, const std::string& serverId,
+                                                        int32_t kind) {
+    auto record = MakeRef<RefItemOnlyRecord>();
+    record->kind = kind;
+    record->serverId = serverId;
+    record->graphic = std::static_pointer_cast<RefDrawingObject>(symbol.shared());
+    server->objectMap->Add(symbol, record);
+    return record;
+}
 
 Ref<RefItemRecord> ReferenceHost::RecordOf(const Ref<RefDrawingObject>& object) const {
     return TryCastRef<RefItemRecord>(server->objectMap->Find(object.Identity()));

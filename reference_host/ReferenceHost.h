@@ -8,6 +8,7 @@
 #include "RU380Labels/reference_host/Controls.h"
 #include "RU380Labels/reference_host/DataServer.h"
 #include "RU380Labels/reference_host/Editor.h"
+#include "RU380Labels/reference_host/OtherObjects.h"
 #include "RU380Labels/reference_host/ReferencePlatform.h"
 #include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
@@ -24,6 +25,9 @@ public:
     Ref<ReferencePlatform> platform;
     Ref<RefApplication> app;
     Ref<RefDataServer> server;
+    // What the data server answers for IKXDwgApp.Application: the editor's application with the
+    // data server's own application window (windowHandle), which app->mainHwnd is not.
+    Ref<RefServerApplication> serverApplication;
     // The user's settings, in memory; installed for the component unless a registry already is.
     Ref<ReferenceRegistry> registry;
 
@@ -46,8 +50,13 @@ public:
     Ref<RefTextBox> AddUnitsTextBox(const Ref<RefSymbol>& label, const UnitsFieldState& units, Box box);
     Ref<RefTextBox> AddTextBox(const Ref<RefSymbol>& symbolOrNothing, const Ref<RefSheet>& sheet,
                                const std::string& name, const std::string& text, Box box);
+    // Nothing makes no document active.
     void Activate(const Ref<RefDocument>& document);
     void Select(const std::vector<Ref<RefDrawingObject>>& objects);
+    // RADApplication.SelectSet answers Nothing until the next Select.
+    void SelectNothing();
+    // Gives a symbol made without a record (kind < 0) a record that is an ItemRecord only.
+    Ref<RefItemOnlyRecord> AddItemOnlyRecord(const Ref<RefSymbol>& symbol, const std::string& serverId, int32_t kind);
 
     Ref<RefItemRecord> RecordOf(const Ref<RefDrawingObject>& object) const;
     Ref<RefDocumentRecord> RecordOf(const Ref<RefDocument>& document) const;

@@ -10,6 +10,7 @@
 #include "RU380Labels/base/Text.h"
 #include "RU380Labels/reference_host/Faults.h"
 #include "RU380Labels/reference_host/Journal.h"
+#include "RU380Labels/ui/Form.h"
 
 namespace ru380labels::reference {
 
@@ -124,7 +125,47 @@ void ReferencePlatform::Sleep(uint32_t milliseconds) {
 
 void ReferencePlatform::DoEvents() {
     FaultPoint("Platform.DoEvents");
+    LookAtWindows();
     if (onDoEvents) onDoEvents();
+}
+
+void ReferencePlatform::LookAtWindows() {
+    // A window that works while it is shown outside its modal loop (the update window does its
+    // work in its Activate and hides itself before the loop) takes the user's looks at the moments
+    // it lets pending messages through.
+    for (auto& [name, queue] : script_) {
+        auto* form = ui::Form::LoadedNamed(name);
+        if (!form || !form->Visible() || form->IsModalOpen()) continue;
+        while (!queue.empty() && (queue.front().action == "print" || queue.front().action == "render")) {
+            const UserStep step = std::move(queue.front());
+            queue.pop_front();
+            if (step.action == "render") {
+                if (!onRender) continue;
+                try {
+                    onRender(*form, step.value);
+                } catch (const std::exception& e) {
+                    scriptFailures_.push_back("in window " + name + ": " + e.what());
+                }
+                continue;
+            }
+            TheJournal().Add("UserAction", {{"window", name}, {"action", step.action}, {"control", step.control}, {"value", step.value}});
+            JournalWindow(*form);
+        }
+    }
+    for (const auto& name : watchedWindows) {
+        const auto* form = ui::Form::LoadedNamed(name);
+        if (!form) {
+            lastGeometry_.erase(name);
+            continue;
+        }
+        std::vector<double> geometry{form->Left(), form->Top(), form->Width(), form->Height()};
+        auto& last = lastGeometry_[name];
+        if (last == geometry) continue;
+        last = geometry;
+        TheJournal().Add("Geometry", {{"window", name}, {"left", JournalValue::Real(geometry[0])},
+                                      {"top", JournalValue::Real(geometry[1])}, {"width", JournalValue::Real(geometry[2])},
+                                      {"height", JournalValue::Real(geometry[3])}, {"visible", form->Visible()}});
+    }
 }
 
 bool ReferencePlatform::SetWindowPos(int64_t hwnd, int64_t insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
@@ -199,17 +240,25 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
 }
 
 void ReferencePlatform::WindowShown(host::IModalWindow& window, bool modal, int64_t ownerHwnd) {
-    TheJournal().Add(modal ? "ShowModal" : "Show",
-                     {{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", ownerHwnd}});
+    FaultPoint("Platform.WindowShown");
+    JournalFields fields{{"window", window.WindowName()}, {"caption", window.Caption()}, {"owner", ownerHwnd}};
+    // A form's own handle, so that the owner of a window shown over it can be told from others.
+    if (const auto* form = dynamic_cast<const ui::Form*>(&window)) fields.emplace_back("hwnd", form->hWnd());
+    TheJournal().Add(modal ? "ShowModal" : "Show", std::move(fields));
 }
 
-void ReferencePlatform::WindowHidden(host::IModalWindow& window) { TheJournal().Add("Hide", {{"window", window.WindowName()}}); }
+void ReferencePlatform::WindowHidden(host::IModalWindow& window) {
+    FaultPoint("Platform.WindowHidden");
+    TheJournal().Add("Hide", {{"window", window.WindowName()}});
+}
 
 void ReferencePlatform::WindowUnloaded(host::IModalWindow& window, int unloadMode) {
+    FaultPoint("Platform.WindowUnloaded");
     TheJournal().Add("Unload", {{"window", window.WindowName()}, {"mode", unloadMode}});
 }
 
 void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointer) {
+    FaultPoint("Platform.WindowPointer");
     TheJournal().Add("MousePointer", {{"window", window.WindowName()}, {"value", pointer}});
 }
 
@@ -305,6 +354,7 @@ void ReferenceErrorService::ReportError(std::string source, std::string descript
 }
 
 void ReferenceErrorService::TraceMessage(std::string text) {
+    FaultPoint("ErrorService.TraceMessage");
     TheJournal().Add("Trace", {{"text", text}});
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,19 @@ public:
     // Steps still queued, for checking that a scenario used all its answers.
     size_t PendingSteps() const;
 
+    // Windows whose place and size the journal follows: at each DoEvents (when a real window would
+    // be redrawn) a loaded one of these names gets a "Geometry" entry if it moved or changed size.
+    std::set<std::string> watchedWindows;
+
 private:
     std::map<std::string, Creator> classes_;
     std::map<std::string, std::deque<UserStep>> script_;
     std::vector<std::string> scriptFailures_;
     bool TakeStep(const std::string& windowName, UserStep& step);
+    // At DoEvents: the scripted user looks at the windows shown modeless (print, render), and the
+    // watched windows' geometry is journalled.
+    void LookAtWindows();
+    std::map<std::string, std::vector<double>> lastGeometry_;
 };
 
 // Journals a window as its Picture shows it: one "Window" entry, then one "Control" entry each.

@@ -114,7 +114,8 @@ inline uint64_t SweepCommand(const std::string& progId, const std::function<void
             if (failed != "CommandControl.Done") {
                 EXPECT_TRUE(run->done) << "run " << n << " " << failed;
             }
-            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID") {
+            // The character-set rule and the unloading of a released window ignore their failures.
+            if (TheFaults().Reached() && failed != "Platform.GetSystemDefaultLCID" && failed != "Platform.WindowUnloaded") {
                 EXPECT_FALSE(TheJournal().OfKind("ReportError").empty() && TheJournal().OfKind("ErrorDisplay").empty())
                     << "run " << n << " " << failed;
             }

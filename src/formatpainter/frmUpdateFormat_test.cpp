@@ -125,7 +125,8 @@ TEST_F(UpdateWindowTest, EveryActivateStepRunsAfterAFailure) {
     auto form = Filled({"B.R1"}, "0");
     form->Load();  // loading asks the locale, which fails quietly
     TheJournal().Clear();
-    TheFaults().FailCall(1);
+    TheFaults().FailMemberCall("Platform.DoEvents", 1,
+                               Failure(-2147467259, "Platform.DoEvents", "Injected failure in Platform.DoEvents"));
     form->Show(true);
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);

@@ -202,11 +202,16 @@ void frmLabelDisplayDialog::TabStrip1_Click() {
 }
 
 void frmLabelDisplayDialog::cmdOK_Click() {
-    const int16_t pointer = MousePointer();
-    MousePointer(ui::kHourglassPointer);
+    int16_t pointer = 0;
+    // A pointer that cannot be shown is reported like the steps after it, and the dialog still
+    // closes: no failure leaves the click.
+    const bool busy = Trapped(kOKTrap, [&] {
+        pointer = MousePointer();
+        MousePointer(ui::kHourglassPointer);
+    });
     std::map<std::string, Variant> oldView;
     // After a failed load the boxes do not show the stored settings: nothing is written.
-    if (!m_bLoadFailed) {
+    if (busy && !m_bLoadFailed) {
         Trapped(kOKTrap, [&] {
             if (TabStrip1.SelectedItem().Caption == kPrintTab) {
                 CaptureValues(m_PrintValues, kPrintSuffix);

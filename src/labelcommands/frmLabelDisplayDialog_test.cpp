@@ -454,7 +454,8 @@ TEST_F(OptionsTest, FaultSweep) {
         "Window.Repaint",             "RADApplication.ScreenUpdating",  "EventHandling.SetEnabled",
         "IKXDwgApp.EventHandling",    "AttributeSet.Item",              "Attribute.Value",
         "DrawingObject.AttributeSets", "DrawingDocument.Windows",       "Windows.Count",
-        "Windows.Item",
+        "Windows.Item",               "Platform.WindowPointer",         "Platform.WindowHidden",
+        "Platform.WindowUnloaded",
     };
     std::vector<Drawing> drawings;
     const auto result = reference::Sweep(

@@ -46,6 +46,12 @@ void Shows(Control& c, host::IModalWindow::Properties& p) {
         p.emplace_back("tab", strip->TabCount() ? Variant(strip->SelectedItem().Caption) : Variant());
     } else if (auto* v = dynamic_cast<ListView*>(&c)) {
         p.emplace_back("rows", v->ItemCount());
+        // The image each column header shows, in column order (0: none), as the sorted column's
+        // triangle tells the user the order.
+        std::string images;
+        for (int32_t col = 1; col <= v->ColumnCount(); ++col)
+            images += (col > 1 ? " " : "") + std::to_string(v->ColumnIcon(col));
+        p.emplace_back("headerImages", images);
     } else if (auto* o = dynamic_cast<OutsideControl*>(&c)) {
         p.emplace_back("class", o->ClassName());
         auto* outside = dynamic_cast<IOutsideControl*>(o->Hosted().get());

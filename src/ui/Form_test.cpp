@@ -238,6 +238,7 @@ TEST_F(FormTest, ModalShowRunsUntilTheScriptedUserHidesOrClosesTheForm) {
 TEST_F(FormTest, WindowChangesReachThePlatformInTheirOrder) {
     ProbeForm f;
     f.Show(false, 4242);
+    const std::string fh = std::to_string(f.hWnd());
     f.Show();  // already shown: nothing changes
     f.MousePointer(kHourglassPointer);
     f.MousePointer(0);
@@ -249,12 +250,14 @@ TEST_F(FormTest, WindowChangesReachThePlatformInTheirOrder) {
     self.Show(true, 77);
     EXPECT_FALSE(self.IsModalOpen());
     EXPECT_FALSE(platform->ScriptFailed());
+    const std::string sh = std::to_string(self.hWnd());
+    EXPECT_NE(fh, sh);
     std::vector<std::string> texts;
     for (const auto& e : reference::TheJournal().Entries()) texts.push_back(e.Text());
-    EXPECT_THAT(texts, ElementsAre("Show: window=frmProbe, caption=Probe, owner=4242",
+    EXPECT_THAT(texts, ElementsAre("Show: window=frmProbe, caption=Probe, owner=4242, hwnd=" + fh,
                                    "MousePointer: window=frmProbe, value=11", "MousePointer: window=frmProbe, value=0",
                                    "Hide: window=frmProbe", "Hide: window=frmProbe", "Unload: window=frmProbe, mode=1",
-                                   "ShowModal: window=frmProbe, caption=Probe, owner=77", "Hide: window=frmProbe"));
+                                   "ShowModal: window=frmProbe, caption=Probe, owner=77, hwnd=" + sh, "Hide: window=frmProbe"));
 }
 
 TEST_F(FormTest, PressIsOneClickThatFirstMovesTheFocusAndValidationCanStopIt) {

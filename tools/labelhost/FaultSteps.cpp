@@ -6,7 +6,7 @@
 namespace ru380labels::labelhost {
 
 void ScenarioRunner::FaultStep(const reference::JsonNode& step) {
-    step.OnlyKeys({"fault", "call", "number", "description", "source"});
+    step.OnlyKeys({"fault", "call", "number", "description", "source", "helpFile", "helpContext"});
     const auto member = step["fault"].Str();
     if (member == "none") {
         Heading("no failure planned from here on");
@@ -22,9 +22,13 @@ void ScenarioRunner::FaultStep(const reference::JsonNode& step) {
     const int32_t number = step.Has("number") ? step["number"].Int() : -2147467259;
     const auto description = step.Has("description") ? step["description"].Str() : "Injected failure in " + member;
     const auto source = step.Has("source") ? step["source"].Str() : member;
+    const auto helpFile = step.Has("helpFile") ? step["helpFile"].Str() : std::string();
+    const int32_t helpContext = step.Has("helpContext") ? step["helpContext"].Int() : 0;
     Heading("call " + std::to_string(call) + " of " + member + " from here on fails with " + std::to_string(number) +
-            " \"" + description + "\"");
-    reference::TheFaults().FailMemberCall(member, static_cast<uint64_t>(call), Failure(number, source, description));
+            " \"" + description + "\"" +
+            (helpFile.empty() && !helpContext ? "" : " (help " + helpFile + " " + std::to_string(helpContext) + ")"));
+    reference::TheFaults().FailMemberCall(member, static_cast<uint64_t>(call),
+                                          Failure(number, source, description, helpFile, helpContext));
 }
 
 }  // namespace ru380labels::labelhost

@@ -1,6 +1,6 @@
 // The "printWindow" step: prints a window that is open between steps (a modeless one, such as the
 // label display options) control by control, as the "print" answer does for a modal window while
-// it is shown.
+// it is shown; and the "watch" step, which journals a window's place and size as it changes.
 #include "labelhost/Scenario.h"
 #include "RU380Labels/reference_host/ReferencePlatform.h"
 #include "RU380Labels/ui/Form.h"
@@ -16,6 +16,20 @@ void ScenarioRunner::PrintWindowStep(const JsonNode& step) {
     if (!form) step["printWindow"].Fail("the name of a window that is loaded (\"" + name + "\" is not)");
     Heading("print window " + name);
     reference::JournalWindow(*form);
+}
+
+void ScenarioRunner::WatchStep(const JsonNode& step) {
+    step.OnlyKeys({"watch"});
+    const std::string name = step["watch"].Str();
+    auto& watched = host_.platform->watchedWindows;
+    if (name == "none") {
+        Heading("no window is watched from here on");
+        watched.clear();
+        return;
+    }
+    if (name.rfind("frm", 0) != 0) step["watch"].Fail("the name of a form of the toolkit (frm...), or \"none\"");
+    Heading("from here on the journal follows the place and size of " + name);
+    watched.insert(name);
 }
 
 }  // namespace ru380labels::labelhost

@@ -83,7 +83,8 @@ public:
              << "<title>" << XmlText(title) << "</title>\n"
              << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
         std::set<const RefDrawingObject*> selected;
-        for (const auto& o : host_.app->selectSet->items) selected.insert(o.get());
+        if (host_.app->selectSet)
+            for (const auto& o : host_.app->selectSet->items) selected.insert(o.get());
         out_ << "<g id=\"objects\" fill=\"none\" stroke=\"#404040\" stroke-width=\"1.2\" stroke-linecap=\"round\">\n";
         for (const auto& o : sheet.objects->items) {
             if (auto* p = dynamic_cast<RefPlainObject*>(o.get())) Shape(p->name, p->outline.get());

@@ -213,6 +213,8 @@ const std::vector<std::pair<std::string, void (ScenarioRunner::*)(const JsonNode
         {"printWindow", &ScenarioRunner::PrintWindowStep},
         {"render", &ScenarioRunner::RenderStep},
         {"fault", &ScenarioRunner::FaultStep},
+        {"reply", &ScenarioRunner::ReplyStep},
+        {"watch", &ScenarioRunner::WatchStep},
     };
     return verbs;
 }
@@ -396,6 +398,11 @@ void ScenarioRunner::AnswerStep(const JsonNode& step) {
 
 void ScenarioRunner::SelectStep(const JsonNode& step) {
     step.OnlyKeys({"select"});
+    if (step["select"].IsBool()) {
+        if (step["select"].Bool()) step["select"].Fail("names of drawing objects, or false for no select set");
+        Heading("the editor has no select set");
+        return host_.SelectNothing();
+    }
     std::vector<Ref<reference::RefDrawingObject>> objects;
     std::string names;
     for (const auto& n : step["select"].Items()) {
@@ -408,6 +415,11 @@ void ScenarioRunner::SelectStep(const JsonNode& step) {
 
 void ScenarioRunner::ActivateStep(const JsonNode& step) {
     step.OnlyKeys({"activate"});
+    if (step["activate"].IsBool()) {
+        if (step["activate"].Bool()) step["activate"].Fail("the name of a document, or false for none");
+        Heading("no document is active");
+        return host_.Activate({});
+    }
     const auto name = step["activate"].Str();
     auto doc = host_.app->FindDocument(name);
     if (!doc) step["activate"].Fail("the name of a document (\"" + name + "\" is none)");

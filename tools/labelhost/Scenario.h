@@ -68,6 +68,7 @@ private:
     void Launch(std::unique_ptr<Command> command, const std::string& progId, const std::string& alias, bool initialize);
     void DoubleClickStep(const reference::JsonNode& step);
     void PrintWindowStep(const reference::JsonNode& step);
+    void WatchStep(const reference::JsonNode& step);  // FieldDialogSteps.cpp
     void EventStep(const reference::JsonNode& step);
     void MouseStep(const reference::JsonNode& step);
     void CloseStep(const reference::JsonNode& step);
@@ -83,6 +84,7 @@ private:
     void PrintStep(const reference::JsonNode& step);
     void RenderStep(const reference::JsonNode& step);
     void FaultStep(const reference::JsonNode& step);  // FaultSteps.cpp
+    void ReplyStep(const reference::JsonNode& step);  // ReplySteps.cpp
     void WatchWindows();
     Live& LiveCommand(const reference::JsonNode& step, const char* key);
     Ref<reference::RefCommandControl> ControlOf(const reference::JsonNode& step, Live& live);

@@ -96,6 +96,8 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
                     out << "    object " << Quoted(o->name);
                     if (auto tb = TryCastRef<RefTextBox>(o)) out << " text " << Quoted(tb->text);
                     if (item) out << " record " << item->serverId << " kind " << item->kind;
+                    const auto only = TryCastRef<RefItemOnlyRecord>(host.server->objectMap->Find(o.Identity()));
+                    if (only) out << " record " << only->serverId << " kind " << only->kind << " (no label record)";
                     out << "\n";
                     continue;
                 }
@@ -127,10 +129,11 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
             }
         }
     }
-    const auto& selection = host.app->selectSet->items;
     out << "Selection:";
-    if (selection.empty()) out << " (empty)";
-    for (const auto& o : selection) out << " " << Quoted(o->name);
+    if (!host.app->selectSet) out << " (no select set)";
+    else if (host.app->selectSet->items.empty()) out << " (empty)";
+    else
+        for (const auto& o : host.app->selectSet->items) out << " " << Quoted(o->name);
     out << "\n";
 }
 
