@@ -52,6 +52,13 @@ void Shows(Control& c, host::IModalWindow::Properties& p) {
         for (int32_t col = 1; col <= v->ColumnCount(); ++col)
             images += (col > 1 ? " " : "") + std::to_string(v->ColumnIcon(col));
         p.emplace_back("headerImages", images);
+        // The rows in their current order, cells parted by " | ", rows by " / ", selected ones marked.
+        std::string cells;
+        for (int32_t row = 1; row <= v->ItemCount(); ++row) {
+            cells += (row > 1 ? " / " : "") + std::string(v->Selected(row) ? "*" : "") + v->ItemText(row);
+            for (int32_t sub = 1; sub < v->ColumnCount(); ++sub) cells += " | " + v->SubItem(row, sub);
+        }
+        p.emplace_back("cells", cells);
     } else if (auto* o = dynamic_cast<OutsideControl*>(&c)) {
         p.emplace_back("class", o->ClassName());
         auto* outside = dynamic_cast<IOutsideControl*>(o->Hosted().get());

@@ -13,6 +13,13 @@ void ScenarioRunner::PrintWindowStep(const JsonNode& step) {
     step.OnlyKeys({"printWindow"});
     const std::string name = step["printWindow"].Str();
     const ui::Form* form = ui::Form::LoadedNamed(name);
+    if (!form && name.rfind("frm", 0) == 0) {
+        // A window that comes and goes within one step (the update window while a paint runs) is
+        // printed the next time it is up, as the user's "print" look.
+        Heading("print window " + name + " the next time it is up");
+        host_.platform->Queue(name, {"print", "", ""});
+        return;
+    }
     if (!form) step["printWindow"].Fail("the name of a window that is loaded (\"" + name + "\" is not)");
     Heading("print window " + name);
     reference::JournalWindow(*form);
