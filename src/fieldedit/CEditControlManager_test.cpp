@@ -37,6 +37,17 @@ public:
     ui::CommandButton cmdOK;
 };
 
+// A form whose loading fails while `failing` is set: unloaded, its controls fail at their next touch.
+class FailingForm : public ValueForm {
+public:
+    bool failing = false;
+
+protected:
+    void OnLoad() override {
+        if (failing) Raise(7, "frmValues", "Out of memory");
+    }
+};
+
 std::vector<Variant> Opts(std::initializer_list<const char*> texts) {
     std::vector<Variant> v;
     for (const char* t : texts) v.emplace_back(t);
@@ -303,6 +314,55 @@ TEST_F(EditControlManagerTest, FailuresOfTheControlAreReportedNotRaised) {
     EXPECT_EQ(reports[1]["number"], "13");
     EXPECT_EQ(reports[2]["procedure"], "Property Let Value");
     EXPECT_EQ(reports[2]["number"], "94");
+}
+
+// Every property and method meets a control that fails when touched (its form cannot load): the
+// failure is reported under the operation's own name and goes no further.
+TEST_F(EditControlManagerTest, AFailingControlIsReportedUnderTheOperationsName) {
+    FailingForm g;
+    CEditControlManager n;
+    n.Initialize(&g.txtValue, &g.edtNewValue, &g.DTPicker, &g.cmbNewValue, &g.lstNewValue);
+    n.Events.Validate = [&](bool&) { (void)g.txtValue.Text(); };
+    struct Case {
+        const char* procedure;
+        CtlType type;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Property Get Top", eSingleLineText, [&] { EXPECT_EQ(n.Top(), 0); }},
+        {"Property Get Top", eSingleLineText, [&] { n.Top(120); }},
+        {"Property Get Left", eSingleLineText, [&] { EXPECT_EQ(n.Left(), 0); }},
+        {"Property Get Left", eSingleLineText, [&] { n.Left(120); }},
+        {"Property Get Height", eSingleLineText, [&] { EXPECT_EQ(n.Height(), 0); }},
+        {"Property Get Height", eSingleLineText, [&] { n.Height(315); }},
+        {"Property Get Width", eSingleLineText, [&] { EXPECT_EQ(n.Width(), 0); }},
+        {"Property Get Width", eSingleLineText, [&] { n.Width(2655); }},
+        {"Property Get Enabled", eSingleLineText, [&] { EXPECT_FALSE(n.Enabled()); }},
+        {"Property Get Enabled", eSingleLineText, [&] { n.Enabled(false); }},
+        {"Property Get Visible", eSingleLineText, [&] { EXPECT_FALSE(n.Visible()); }},
+        {"Property Get Visible", eSingleLineText, [&] { n.Visible(true); }},
+        {"Property Get Value", eSingleLineText, [&] { EXPECT_TRUE(n.Value().IsEmpty()); }},
+        {"Property Let Value", eList, [&] { n.Value(Variant("X")); }},
+        {"AddOptions", eCombo, [&] { n.AddOptions(Opts({"A"})); }},
+        {"SetFocus", eSingleLineText, [&] { n.SetFocus(); }},
+        {"Validate", eSingleLineText, [&] { EXPECT_FALSE(n.Validate()); }},
+        {"AllManagedControlsInvisible", eSingleLineText,
+         [&] { n.Initialize(&g.txtValue, &g.edtNewValue, &g.DTPicker, &g.cmbNewValue, &g.lstNewValue); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        n.SetActiveControl(c.type, true, Variant(""), Opts({""}));
+        g.Unload();
+        reference::TheJournal().Clear();
+        g.failing = true;
+        EXPECT_NO_THROW(c.act());
+        g.failing = false;
+        EXPECT_THAT(ReportedProcedures(), ElementsAre(c.procedure));
+        for (const auto& r : Reports()) {
+            EXPECT_EQ(r["number"], "7");
+            EXPECT_EQ(r["source"], "frmValues");
+        }
+    }
 }
 
 TEST_F(EditControlManagerTest, SetFocusSkipsValidationAndWithoutActiveControlOnlyReports) {
