@@ -843,6 +843,100 @@ TEST_F(FieldDialogTest, AFailedOptionsMethodIsShownAndTheDialogNotOpened) {
     EXPECT_EQ(Count("Batch.Commit"), 0u);
 }
 
+// ---- Every failure name and report variant of the dialog ----
+
+// One outside call fails with a failure that carries a help file and a help context; the dialog
+// reports it under the procedure that met it, passing the help information as that procedure does.
+TEST_F(FieldDialogTest, EachProcedureReportsUnderItsNameWithItsHelpVariant) {
+    enum Help { Both, FileOnly, None };
+    struct Step {
+        const char *action, *control, *value;
+    };
+    struct Case {
+        const char* procedure;
+        const char* member;
+        uint64_t call;
+        int16_t type;
+        bool expandedOnPage1;
+        std::vector<Step> steps;  // empty: the dialog is not shown
+        Help help;
+        const char* notWritten = "";  // a field member the failure leaves unwritten
+    };
+    const std::vector<Step> none;
+    const Case cases[] = {
+        {"frmFieldDialog::Initialise", "ValueFormatter.DataServices", 1, 5, false, none, Both},
+        {"frmFieldDialog::ExecuteMethod", "DataServiceCall.BeginRequest", 1, 1, false, none, Both},
+        {"frmFieldDialog::Load", "LabelRecord.SourceCaseId", 1, 5, false, none, Both},
+        {"FormattedValue", "ValueFormatter.FormatReal", 1, 5, false, none, FileOnly},
+        // The second call formats the format control's sample.
+        {"FormattedIssuedValue", "ValueFormatter.FormatReal", 3, 5, false, none, Both},
+        {"frmFieldDialog::SizeForm", "Platform.DoEvents", 1, 5, false, none, Both},
+        {"frmFieldDialog::SetVisibilities", "FormatControl.Visible", 1, 5, true, {{"press", "cmdCancel", ""}}, Both},
+        {"frmFieldDialog::tabMore_Click", "FormatControl.Visible", 2, 5, true,
+         {{"tab", "tabMore", "Status"}, {"press", "cmdCancel", ""}}, Both},
+        // The format control formats its sample at the load step and again when the format is typed.
+        {"FormattedValueEx", "ValueFormatter.FormatReal", 5, 5, true,
+         {{"type", "KXCRealFormatCtl", "0.000"}, {"press", "cmdCancel", ""}}, FileOnly},
+        {"frmFieldDialog::FormatControl_LostFocus", "FormatControl.FormatText", 2, 5, true,
+         {{"type", "KXCRealFormatCtl", "0.000"}, {"press", "cmdCancel", ""}}, None},
+        {"frmFieldDialog::ReformatValue", "ValueFormatter.UnformatReal", 2, 5, true,
+         {{"type", "txtValue", "3.5"}, {"focus", "KXCRealFormatCtl", ""}, {"type", "KXCRealFormatCtl", "0.000"},
+          {"press", "cmdCancel", ""}},
+         None},
+        // The first read shows the value at the load step.
+        {"frmFieldDialog::IsValueChanged", "SmartTextField.Value", 2, 8, false,
+         {{"type", "edtNewValue", "new"}, {"press", "cmdOK", ""}}, Both, "Value"},
+        {"chkHold_click", "ReasonPrompt.Kind", 1, 8, false,
+         {{"press", "cmdMore", ""}, {"tab", "tabMore", "Status"}, {"tick", "chkHold", ""}, {"press", "cmdCancel", ""}},
+         Both},
+        {"frmFieldDialog::Apply", "SmartTextField.Id", 1, 8, false, {{"press", "cmdOK", ""}}, None},
+        {"cmdOK_Click", "RADApplication.Prompt", 2, 8, false, {{"press", "cmdOK", ""}}, None},
+        {"frmFieldDialog::cmdCancel_Click", "RADApplication.Prompt", 2, 8, false, {{"press", "cmdCancel", ""}}, None},
+        {"frmFieldDialog::m_oValueEditControl_LostFocus", "Platform.RunModal", 2, 3, false,
+         {{"type", "txtValue", "twelve"}, {"key", "", "Tab"}, {"press", "cmdCancel", ""}}, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        {
+            Settings settings;
+            settings.SetModifyFieldFormLastTab(c.expandedOnPage1 ? 1 : 0);
+            settings.SetModifyFieldFormExpanded(c.expandedOnPage1);
+        }
+        FieldState f = Field(c.type, c.type == 8 ? Variant("v") : c.type == 1 ? Variant("a") : Variant(int32_t{1}), "0.0");
+        f.issuedValue = f.values["1"];
+        f.optionsType = c.type == 1 ? 1 : 0;
+        f.serverOptions = {"a", "b"};
+        const auto box = AddField(f);
+        TheJournal().Clear();
+        host.platform->ClearScript();
+        TheFaults().FailMemberCall(c.member, c.call, Failure(1234, "SampleSource", "Something broke", "sample.hlp", 77));
+        const bool opened = Open(box);
+        if (!c.steps.empty()) {
+            ASSERT_TRUE(opened);
+            for (const Step& s : c.steps) User(s.action, s.control, s.value);
+            dialog->Show(true, 0);
+        }
+        EXPECT_TRUE(TheFaults().MemberReached()) << c.member;
+        TheFaults().Disarm();
+        std::vector<JournalEntry> mine;
+        for (const auto& r : Reports())
+            if (r["procedure"] == c.procedure) mine.push_back(r);
+        EXPECT_EQ(mine.size(), 1u) << ::testing::PrintToString(Procedures());
+        if (mine.size() != 1u) continue;
+        EXPECT_EQ(mine[0]["source"], "SampleSource");
+        EXPECT_EQ(mine[0]["description"], "Something broke");
+        EXPECT_EQ(mine[0]["number"], "1234");
+        EXPECT_EQ(mine[0]["helpFile"], c.help == None ? "" : "sample.hlp");
+        EXPECT_EQ(mine[0]["helpContext"], c.help == Both ? "77" : "0");
+        if (*c.notWritten) {
+            for (const auto& e : TheJournal().OfKind("SmartText.Set")) EXPECT_NE(e["member"], c.notWritten);
+            EXPECT_EQ(Count("Batch.Commit"), 1u) << "the rest is still applied";
+        }
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + c.procedure, std::string("LBL-") + c.procedure);
+    }
+}
+
 TEST(FieldDialogText, DeEscapeStringAndMapListEntry) {
     EXPECT_EQ(frmFieldDialog::DeEscapeString("\\\"x\\\""), "\"x\"");
     EXPECT_EQ(frmFieldDialog::DeEscapeString("a\\\\b"), "ab");
