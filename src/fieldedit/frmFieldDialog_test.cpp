@@ -67,6 +67,8 @@ protected:
         return r;
     }
     size_t Count(const std::string& kind) { return TheJournal().OfKind(kind).size(); }
+    // Types letters into the single-line value, leaves it, answers the retype prompt and presses OK.
+    void RetypeAndPressOK();
     // What the issued control shows.
     std::string IssuedShown() {
         return dialog->txtIssuedSingle.Text().empty() ? dialog->txtIssuedMulti.Text() : dialog->txtIssuedSingle.Text();
@@ -166,6 +168,7 @@ TEST_F(FieldDialogTest, EachDataTypeGetsItsValueControlAndArrangement) {
         EXPECT_EQ(dialog->Width(), c.windowWidth);
         EXPECT_EQ(dialog->Height(), c.windowHeight);
         EXPECT_FALSE(dialog->tabMore.Visible());
+        EXPECT_EQ(dialog->cmdOK.Default(), std::string(c.control) != "edtNewValue") << "Enter breaks a line";
         dialog->Unload();
         label = host.AddLabel(sheet, std::string("L") + c.what, std::string("LBL-") + c.what);
         TheJournal().Clear();
@@ -471,11 +474,7 @@ TEST_F(FieldDialogTest, AListValueNotAmongItsOptionsKeepsTheStoredValueUntilTheU
 TEST_F(FieldDialogTest, AnUnreadableEntryBringsUpTheRetypePromptWhichRestoresTheValueShownAtLoad) {
     ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1250}), "#,##0"))));
     EXPECT_EQ(dialog->txtValue.Text(), "1,250");
-    User("type", "txtValue", "twelve");
-    User("key", "", "Tab");
-    host.platform->Queue("frmDecide", {"press", "cmdOK", ""});
-    User("press", "cmdOK");
-    Show();
+    RetypeAndPressOK();
     const auto modal = TheJournal().OfKind("ShowModal");
     ASSERT_EQ(modal.size(), 2u);
     EXPECT_EQ(modal[1]["window"], "frmDecide");
@@ -484,6 +483,23 @@ TEST_F(FieldDialogTest, AnUnreadableEntryBringsUpTheRetypePromptWhichRestoresThe
     bool written = false;
     for (const auto& e : TheJournal().OfKind("SmartText.Set")) written |= e["member"] == "Value";
     EXPECT_FALSE(written) << "restored and clean: nothing to write";
+
+    // A real value is written back when its control is dirty: the restored value must leave it clean.
+    dialog->Unload();
+    TheJournal().Clear();
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Real, Variant(16.25), "0.0"))));
+    RetypeAndPressOK();
+    EXPECT_EQ(dialog->txtValue.Text(), "16.2");
+    for (const auto& e : TheJournal().OfKind("SmartText.Set")) EXPECT_NE(e["member"], "Value");
+    EXPECT_EQ(Stored().values["1"], Variant(16.25)) << "no precision lost";
+}
+
+void FieldDialogTest::RetypeAndPressOK() {
+    User("type", "txtValue", "twelve");
+    User("key", "", "Tab");
+    host.platform->Queue("frmDecide", {"press", "cmdOK", ""});
+    User("press", "cmdOK");
+    Show();
 }
 
 // Enter presses OK without leaving the value control; OK then moves the focus onto itself, which
@@ -555,6 +571,30 @@ TEST_F(FieldDialogTest, ATypedRealIsReshownFromWhatWasTyped) {
     EXPECT_EQ(Stored().format, "0.00");
 }
 
+// The descriptive texts typed around a number are written only when the format shows them.
+TEST_F(FieldDialogTest, DescriptiveTextsAreWrittenWhenTheFormatHoldsAStar) {
+    for (const char* format : {"0*", "0"}) {
+        SCOPED_TRACE(format);
+        const bool shows = std::string(format) == "0*";
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{3}), format))));
+        User("type", "txtValue", "approx; 5; bar; max");
+        User("press", "cmdOK");
+        Show();
+        std::vector<std::string> members;
+        for (const auto& e : TheJournal().OfKind("SmartText.Set")) members.push_back(e["member"] + "=" + e["value"]);
+        const std::vector<std::string> texts = {"DescriptiveText1=approx", "DescriptiveText2=bar",
+                                                "DescriptiveText3=max"};
+        std::vector<std::string> expected = {"Value=5"};
+        if (shows) expected.insert(expected.end(), texts.begin(), texts.end());
+        for (const char* m : {"Format", "Locked=False", "Secure=False", "Hold=False"})
+            expected.push_back(std::string(m) == "Format" ? std::string("Format=") + format : m);
+        EXPECT_EQ(members, expected);
+        dialog->Unload();
+        label = host.AddLabel(sheet, std::string("L") + format, std::string("LBL-") + format);
+        TheJournal().Clear();
+    }
+}
+
 TEST_F(FieldDialogTest, TheBooleanFormatIsNotStored) {
     ASSERT_TRUE(Open(AddField(Field(host::datatype::Boolean, Variant(true), "Yes/No"))));
     User("press", "cmdMore");
@@ -610,6 +650,22 @@ TEST_F(FieldDialogTest, AFieldLoadedOnHoldGetsItsTextBackWithoutAPrompt) {
     EXPECT_TRUE(Stored().hold);
     EXPECT_EQ(Stored().holdReasonId, Variant(int32_t{4}));
     for (const auto& e : TheJournal().OfKind("SmartText.Set")) EXPECT_NE(e["member"], "HoldText");
+}
+
+TEST_F(FieldDialogTest, AReasonChosenFromTheListGivesItsOwnIdAndStoresNothing) {
+    host.server->reasons = {{4, "Hold", "Awaiting vendor data"}};
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::String, Variant("v")))));
+    User("press", "cmdMore");
+    User("tab", "tabMore", "Status");
+    User("tick", "chkHold");
+    host.platform->Queue(kReasonPromptWindow, {"choose", "", "Awaiting vendor data"});
+    host.platform->Queue(kReasonPromptWindow, {"press", "OK", ""});
+    User("press", "cmdOK");
+    Show();
+    EXPECT_TRUE(TheJournal().OfKind("ReasonStored").empty());
+    EXPECT_TRUE(Stored().hold);
+    EXPECT_EQ(Stored().holdText, "Awaiting vendor data");
+    EXPECT_EQ(Stored().holdReasonId, Variant(int32_t{4}));
 }
 
 // ---- Units fields ----
@@ -675,6 +731,53 @@ TEST_F(FieldDialogTest, TheDialogIsPlacedNearTheCursorAndKeptOnTheScreen) {
         EXPECT_EQ(dialog->Top(), c.top);
         dialog->Unload();
     }
+}
+
+// A window that just fits stays where the cursor put it; one twip more moves it inside the edge.
+TEST_F(FieldDialogTest, TheScreenEdgeMovesOnlyAWindowThatCrossesIt) {
+    host.platform->twipsPerPixel = 5;
+    host.platform->screenWidthPixels = 1400;  // 7000 twips: 500 + 6500
+    host.platform->screenHeightPixels = 435;  // 2175 twips: 500 + 1675
+    struct Case {
+        double x, y;
+        float left, top;
+    };
+    for (const Case& c : {Case{100, 100, 500, 500}, Case{101, 101, 380, 380}}) {
+        SCOPED_TRACE(c.x);
+        ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1}))), c.x, c.y));
+        EXPECT_EQ(dialog->Width(), 6500);
+        EXPECT_EQ(dialog->Height(), 1675);
+        EXPECT_EQ(dialog->Left(), c.left);
+        EXPECT_EQ(dialog->Top(), c.top);
+        dialog->Unload();
+    }
+}
+
+// While the window grows, More cannot be pressed again, and every step keeps the window on the
+// screen: one placed at the bottom edge moves up as it grows.
+TEST_F(FieldDialogTest, MoreIsDisabledWhileTheWindowGrowsAndEveryStepStaysOnTheScreen) {
+    ASSERT_TRUE(Open(AddField(Field(host::datatype::Integer, Variant(int32_t{1}))), 400, 1079));
+    struct Seen {
+        bool moreEnabled;
+        float top, height;
+    };
+    std::vector<Seen> steps;
+    host.platform->onDoEvents = [&] {
+        steps.push_back({dialog->cmdMore.Enabled(), dialog->Top(), dialog->Height()});
+    };
+    User("press", "cmdMore");
+    User("press", "cmdCancel");
+    Show();
+    host.platform->onDoEvents = nullptr;
+    ASSERT_EQ(steps.size(), 51u);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_FALSE(steps[i].moreEnabled) << "step " << i;
+        EXPECT_EQ(steps[i].height, 1675 + 43 * i) << "step " << i;
+        EXPECT_LE(steps[i].top + steps[i].height, 16200) << "step " << i;
+    }
+    EXPECT_TRUE(dialog->cmdMore.Enabled());
+    // Each step moves it only when it crosses the edge: the last growth of 43 still fit below it.
+    EXPECT_EQ(dialog->Top(), 16200 - 3825 - 120 + 86);
 }
 
 TEST_F(FieldDialogTest, MoreOpensAndClosesTheLowerPartAndTheSettingsRememberIt) {
@@ -817,6 +920,8 @@ TEST_F(FieldDialogTest, AnOptionsMethodWithSeveralValuesOffersThemInTheDialog) {
         for (int32_t i = 0; i < dialog->cmbNewValue.ListCount(); ++i) items += (i ? "|" : "") + dialog->cmbNewValue.List(i);
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(dialog->cmdOK.Left(), 4425) << "laid out as a row";
+        EXPECT_EQ(dialog->Width(), 6500) << "sized for the row";
+        EXPECT_EQ(dialog->Height(), 1675);
         EXPECT_TRUE(dialog->cmdOK.Default());
         User("choose", "cmbNewValue", c.choose);
         User("key", "", "Enter");
