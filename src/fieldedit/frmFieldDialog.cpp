@@ -653,10 +653,11 @@ void frmFieldDialog::OnGotFocus() {
 }
 
 void frmFieldDialog::FocusValueControl() {
-    // A value the user may not edit has its control disabled: moving the focus there could only
-    // fail, and the manager would report it.
+    // A value the user may not edit has its control disabled, and a field of an unknown type has
+    // none: moving the focus there could only fail, and the manager would report it.
     CEditControlManager& v = ValueControl();
-    if (const ui::Control* active = v.ActiveControl(); active && !active->CanTakeFocus()) return;
+    const ui::Control* active = v.ActiveControl();
+    if (!active || !active->CanTakeFocus()) return;
     v.SetFocus();
 }
 

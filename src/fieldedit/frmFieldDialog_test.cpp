@@ -1042,6 +1042,21 @@ TEST_F(FieldDialogTest, EachProcedureReportsUnderItsNameWithItsHelpVariant) {
     }
 }
 
+// A data type the dialog does not know gets no value control and so no issued box: the load step
+// stops there, the procedures of the activation that need the value control report it under their
+// names, no focus is moved, and the dialog still closes.
+TEST_F(FieldDialogTest, AFieldOfAnUnknownTypeOpensWithoutAValueControl) {
+    ASSERT_TRUE(Open(AddField(Field(99, Variant("v")))));
+    User("press", "cmdCancel");
+    Show();
+    EXPECT_THAT(Procedures(), ElementsAre("frmFieldDialog::Load", "frmFieldDialog::SetVisibilities", "HandleEnabling"));
+    const auto reports = Reports();
+    EXPECT_EQ(reports[0]["number"], "91");
+    EXPECT_EQ(reports[1]["description"], "No active control");
+    EXPECT_FALSE(dialog->cmdMore.Visible());
+    EXPECT_EQ(TheJournal().OfKind("Hide").size(), 1u);
+}
+
 TEST(FieldDialogText, DeEscapeStringAndMapListEntry) {
     EXPECT_EQ(frmFieldDialog::DeEscapeString("\\\"x\\\""), "\"x\"");
     EXPECT_EQ(frmFieldDialog::DeEscapeString("a\\\\b"), "ab");
