@@ -341,8 +341,8 @@ SweepSummary SweepInput(const Input& in) {
 
 Input ReadPlant(const std::string& plantPath) {
     Input in;
-    in.plantPath = plantPath;
-    in.plant = reference::ParseJson(reference::ReadInputFile(plantPath, "plant file"), plantPath);
+    in.plantPath = TourPlantName(plantPath);
+    in.plant = reference::ParseJson(ReadTourPlant(plantPath), in.plantPath);
     return in;
 }
 

@@ -1,14 +1,13 @@
 #include "labelhost/Tour.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
 
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 #include "RU380Labels/reference_host/Journal.h"
 #include "RU380Labels/reference_host/PlantFile.h"
 
@@ -172,7 +171,7 @@ const Section kSections[] = {
 
 std::vector<TourSection> TourSectionsFor(const std::string& plantPath) {
     reference::ReferenceHost probe;
-    reference::LoadPlantFile(probe, plantPath);
+    reference::LoadPlantText(probe, ReadTourPlant(plantPath), TourPlantName(plantPath));
     return probe.app->FindDocument(kPidDocument) ? PidTourSections() : SampleTourSections();
 }
 
@@ -181,17 +180,19 @@ const std::vector<TourSection>& SampleTourSections() {
     return sections;
 }
 
-std::string SamplePlantPath() {
-    namespace fs = std::filesystem;
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        // build/<config>/tools/labelhost/labelhost -> the checkout's samples folder
-        fs::path p = fs::path(std::string(buf, static_cast<size_t>(n))).parent_path();
-        for (int up = 0; up < 5 && !p.empty(); ++up, p = p.parent_path())
-            if (fs::exists(p / "samples" / "plant.json")) return (p / "samples" / "plant.json").string();
-    }
-    return std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
+// The sample plant's bytes, generated from samples/plant.json by cmake/EmbedFile.cmake.
+extern const char kSamplePlantJson[];
+extern const std::size_t kSamplePlantJsonSize;
+
+std::string SamplePlantPath() { return {}; }
+
+std::string ReadTourPlant(const std::string& plantPath) {
+    if (plantPath.empty()) return std::string(kSamplePlantJson, kSamplePlantJsonSize);
+    return reference::ReadInputFile(plantPath, "plant file");
+}
+
+std::string TourPlantName(const std::string& plantPath) {
+    return plantPath.empty() ? kSamplePlantName : reference::InputName(plantPath);
 }
 
 namespace {
@@ -225,11 +226,12 @@ int RunTour(const std::string& plantPath, std::ostream& out, bool json, const st
     int number = 0;
     size_t commands = 0, reports = 0, changes = 0, settings = 0;
     const std::vector<TourSection> sections = TourSectionsFor(plantPath);
+    const std::string plantText = ReadTourPlant(plantPath);
     for (const auto& section : sections) {
         ++number;
         reference::TheJournal().Clear();
         reference::ReferenceHost host;
-        reference::LoadPlantFile(host, plantPath);
+        reference::LoadPlantText(host, plantText, TourPlantName(plantPath));
         ScenarioRunner runner(host, out, json);
         runner.Note(std::string("=== ") + section.title);
         char prefix[16];

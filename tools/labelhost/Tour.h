@@ -23,8 +23,15 @@ const std::vector<TourSection>& SampleTourSections();
 // else those of the sample plant. Bad plant input raises reference::InputError.
 std::vector<TourSection> TourSectionsFor(const std::string& plantPath);
 
-// The bundled sample plant: beside the program's build tree or in the source tree.
+// The sample plant is built into the program (from samples/plant.json), so that a copied or
+// installed labelhost tours it wherever it runs. A tour or a sweep of the tour names it by an
+// empty plant path, which is what SamplePlantPath() answers; messages call it kSamplePlantName.
+inline constexpr const char* kSamplePlantName = "the sample plant";
 std::string SamplePlantPath();
+// A tour's plant: the text of the named file (reference::InputError when it cannot be read), or
+// the sample plant's for an empty path; and its name for messages.
+std::string ReadTourPlant(const std::string& plantPath);
+std::string TourPlantName(const std::string& plantPath);
 
 // Runs the built-in tour of every command on a plant. Answers the exit code. With a
 // pictures folder, each section leaves a picture of the active sheet before and after it there
