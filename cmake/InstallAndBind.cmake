@@ -22,7 +22,9 @@ endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${scratch}/prefix ${config})
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/stub-binding -B ${scratch}/build -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_PREFIX_PATH=${scratch}/prefix
-    -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
+    -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON
+    # The component alone needs neither SQLite nor nlohmann-json, which only the reference host uses.
+    -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON)
 run(${CMAKE_COMMAND} --build ${scratch}/build ${config})
 file(GLOB_RECURSE program ${scratch}/build/stub_binding)
 if(NOT program)

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "RU380Labels/Export.h"
+
 namespace ru380labels {
 
 namespace err {
@@ -20,9 +22,9 @@ inline constexpr int32_t AutomationError = 440;
 }  // namespace err
 
 // The standard description of a runtime error number ("" for numbers it does not know).
-std::string StandardDescription(int32_t number);
+RU380LABELS_API RU380LABELS_API std::string StandardDescription(int32_t number);
 
-class Failure : public std::exception {
+class RU380LABELS_API Failure : public std::exception {
 public:
     Failure(int32_t number, std::string source, std::string description, std::string helpFile = {},
             int32_t helpContext = 0);
@@ -45,10 +47,10 @@ private:
 inline constexpr const char* kRuntimeSource = "RU380Labels";
 
 // Raises a runtime error with its standard description.
-[[noreturn]] void Raise(int32_t number, const std::string& source = kRuntimeSource);
-[[noreturn]] void Raise(int32_t number, const std::string& source, const std::string& description);
+[[noreturn]] RU380LABELS_API RU380LABELS_API void Raise(int32_t number, const std::string& source = kRuntimeSource);
+[[noreturn]] RU380LABELS_API RU380LABELS_API void Raise(int32_t number, const std::string& source, const std::string& description);
 
 // Turns whatever was thrown into a Failure: library exceptions are trapped like any other failure.
-Failure CurrentFailure();
+RU380LABELS_API RU380LABELS_API Failure CurrentFailure();
 
 }  // namespace ru380labels

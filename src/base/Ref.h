@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Failure.h"
 
 namespace ru380labels {
 
 // Root of every object that crosses an interface; records implementing several interfaces
 // derive from it virtually so that casts between their interfaces work.
-class IObject {
+class RU380LABELS_API IObject {
 public:
     virtual ~IObject() = default;
 };

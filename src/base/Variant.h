@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 
 namespace ru380labels {
@@ -17,21 +18,21 @@ inline constexpr double kMaxDateSerial = 2958465;  // 9999-12-31
 inline bool InDateRange(double serial) {
     return serial >= kMinDateSerial && serial < kMaxDateSerial + 86399.5 / 86400.0;
 }
-struct Date {
+struct RU380LABELS_API Date {
     double serial = 0;
     friend bool operator==(const Date&, const Date&) = default;
 };
 
-struct Empty {
+struct RU380LABELS_API Empty {
     friend bool operator==(Empty, Empty) { return true; }
 };
-struct Null {
+struct RU380LABELS_API Null {
     friend bool operator==(Null, Null) { return true; }
 };
 
 enum class VarType { Empty, Null, Boolean, Integer, Long, Double, Date, String, Object };
 
-class Variant {
+class RU380LABELS_API Variant {
 public:
     Variant() = default;
     Variant(Empty) {}
@@ -69,29 +70,29 @@ private:
 };
 
 // Conversions. A value that cannot convert raises 13, null raises 94, out of range raises 6.
-bool CBool(const Variant& v);
-std::string CStr(const Variant& v);
-int16_t CInt(const Variant& v);
-int32_t CLng(const Variant& v);
-double CDbl(const Variant& v);
-Date CDate(const Variant& v);
+RU380LABELS_API RU380LABELS_API bool CBool(const Variant& v);
+RU380LABELS_API RU380LABELS_API std::string CStr(const Variant& v);
+RU380LABELS_API RU380LABELS_API int16_t CInt(const Variant& v);
+RU380LABELS_API RU380LABELS_API int32_t CLng(const Variant& v);
+RU380LABELS_API RU380LABELS_API double CDbl(const Variant& v);
+RU380LABELS_API RU380LABELS_API Date CDate(const Variant& v);
 
 // Classic equality: empty equals 0, "" and False; null equals nothing, itself included.
-bool VarEqual(const Variant& a, const Variant& b);
+RU380LABELS_API RU380LABELS_API bool VarEqual(const Variant& a, const Variant& b);
 
 // Number and date texts, invariant culture.
-std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
-std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
-bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
+RU380LABELS_API RU380LABELS_API std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
+RU380LABELS_API RU380LABELS_API std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
+RU380LABELS_API RU380LABELS_API bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
 // yyyy-mm-dd with an optional Thh:mm[:ss] (or a blank before the time), digits only, blanks around
 // allowed; false for anything else and for a date outside the years the type holds.
-bool TryParseDate(const std::string& text, Date& out);
+RU380LABELS_API RU380LABELS_API bool TryParseDate(const std::string& text, Date& out);
 // Raises 6 for a year outside 100 to 9999, 5 for a day, month or time of day that does not exist.
-Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+RU380LABELS_API RU380LABELS_API Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // The calendar date and time of day of a date (6 when out of range), seconds rounded.
-void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second);
+RU380LABELS_API RU380LABELS_API void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 // A readable, typed rendering for journals and transcripts.
-std::string Describe(const Variant& v);
+RU380LABELS_API RU380LABELS_API std::string Describe(const Variant& v);
 
 }  // namespace ru380labels

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/commands/CommandForm.h"
 
 namespace ru380labels {
@@ -11,7 +12,7 @@ namespace ru380labels {
 inline constexpr const char* kLibraryName = "RU380Labels";
 inline constexpr const char* kHelpText = "RU380 BrevaneOstrel Label Commands. Modify Field. Set Case.";
 
-struct CommandClassInfo {
+struct RU380LABELS_API CommandClassInfo {
     const char* className;
     const char* formName;
     const char* description;  // the long description, empty for none
@@ -20,12 +21,12 @@ struct CommandClassInfo {
 };
 
 // The eleven command classes, whether built yet or not.
-const std::vector<CommandClassInfo>& CommandClassTable();
+RU380LABELS_API RU380LABELS_API const std::vector<CommandClassInfo>& CommandClassTable();
 // The registered description: the long description, backslash and n, the short text.
-std::string ClassDescription(const CommandClassInfo& info);
+RU380LABELS_API RU380LABELS_API std::string ClassDescription(const CommandClassInfo& info);
 
 // One command object: it owns its own form for its whole life.
-class Command {
+class RU380LABELS_API Command {
 public:
     Command(const CommandClassInfo& info, std::unique_ptr<CommandForm> form);
     virtual ~Command();  // unloads the form from code
@@ -46,8 +47,8 @@ private:
 
 // Creates a command by program identifier ("RU380Labels." and the class name). An identifier
 // that names no registered class raises 429 with a description that names it.
-std::unique_ptr<Command> CreateCommand(const std::string& progId);
+RU380LABELS_API RU380LABELS_API std::unique_ptr<Command> CreateCommand(const std::string& progId);
 // The program identifiers of the classes built so far, in table order.
-std::vector<std::string> RegisteredProgIds();
+RU380LABELS_API RU380LABELS_API std::vector<std::string> RegisteredProgIds();
 
 }  // namespace ru380labels

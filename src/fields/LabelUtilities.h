@@ -1,6 +1,7 @@
 #pragma once
 // Label refresh after the display options change, document repaint, and the units field that
 // belongs to a value field within its label.
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/host/DrawingEngine.h"
@@ -10,14 +11,14 @@ namespace ru380labels {
 
 // Rewrites every field and units-field text of the labels on the document's active sheet.
 // Reports at most once, always restores screen updating and event handling, always repaints.
-void RefreshLabels(const Ref<host::IKXDwgApp>& server, const Ref<host::DrawingDocument>& document,
+RU380LABELS_API void RefreshLabels(const Ref<host::IKXDwgApp>& server, const Ref<host::DrawingDocument>& document,
                    host::LabelDisplayOptions& options);
 
 // Repaints every window of the document; a window that fails is passed over.
-void RepaintDocument(const Ref<host::DrawingDocument>& document);
+RU380LABELS_API void RepaintDocument(const Ref<host::DrawingDocument>& document);
 
 // The units field of the field's label whose identifier matches the field's UnitsFieldId
 // (blanks around either ignored; first in drawing-object order), or Nothing.
-Ref<host::SmartTextUnitsField> FindUnitsFieldByIDInInstancedLabel(const Ref<host::SmartTextField>& field);
+RU380LABELS_API Ref<host::SmartTextUnitsField> FindUnitsFieldByIDInInstancedLabel(const Ref<host::SmartTextField>& field);
 
 }  // namespace ru380labels

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
 #include "RU380Labels/host/DataServer.h"
@@ -16,7 +17,7 @@ inline constexpr const char* kValueFormatterClass = "KXClient.ValueFormatter";
 inline constexpr const char* kClientCallClass = "KXClient.ClientCall";
 inline constexpr const char* kReasonPromptClass = "KXClient.ReasonPrompt";
 
-class CaseSelector : public virtual IObject {
+class RU380LABELS_API CaseSelector : public virtual IObject {
 public:
     virtual void LoadCases(const Ref<DataServices>& services) = 0;  // reads the server's process cases
     virtual int32_t CaseCount() = 0;                  // after LoadCases
@@ -34,7 +35,7 @@ public:
     virtual int32_t SelectedCaseId(int32_t index) = 0;  // from 1
 };
 
-class UnitSetSelector : public virtual IObject {
+class RU380LABELS_API UnitSetSelector : public virtual IObject {
 public:
     virtual void MultiSelect(bool value) = 0;  // false: exactly one unit set can be chosen
     // Shows the selector modally over ownerHwnd; true when the user chose and pressed OK.
@@ -42,7 +43,7 @@ public:
     virtual std::string SelectedName(int32_t index) = 0;  // from 1: the chosen unit set's name
 };
 
-class ErrorDisplay : public virtual IObject {
+class RU380LABELS_API ErrorDisplay : public virtual IObject {
 public:
     // Shows a server failure's text under a heading ("" for none), owned by ownerHwnd (0: no owner),
     // and returns when the user closed it. The third argument is passed missing by every caller:
@@ -51,7 +52,7 @@ public:
                       int64_t ownerHwnd) = 0;
 };
 
-class ValueFormatter : public virtual IObject {
+class RU380LABELS_API ValueFormatter : public virtual IObject {
 public:
     virtual void DataServices(const Ref<host::DataServices>& services) = 0;  // given before any format call
     // The shown text of a value in a display format, with the field's up to three descriptive
@@ -70,7 +71,7 @@ public:
                               std::string& text3, Variant& value) = 0;
 };
 
-class ClientCall : public virtual IObject {
+class RU380LABELS_API ClientCall : public virtual IObject {
 public:
     // Runs the named client choice (the options method's reply names it and its number), owned by
     // ownerHwnd, with flags -1; answers the chosen value, or the empty text when the user chose none.
@@ -78,7 +79,7 @@ public:
                                int64_t ownerHwnd, int32_t flags) = 0;
 };
 
-class ReasonPrompt : public virtual IObject {
+class RU380LABELS_API ReasonPrompt : public virtual IObject {
 public:
     virtual void Kind(const std::string& value) = 0;  // the kind of reason asked for: "Hold"
     // Shows the prompt modally over ownerHwnd; true when the user gave a reason and pressed OK.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
 
@@ -13,14 +14,14 @@ class RADApplication;
 
 inline constexpr int32_t kKindLabel = 5;
 
-class ObjectMap : public virtual IObject {
+class RU380LABELS_API ObjectMap : public virtual IObject {
 public:
     // The record of a drawing object or document: an ItemRecord (and LabelRecord for a label) or a
     // DocumentRecord with DocumentTransaction; Nothing when it has none.
     virtual Ref<IObject> Item(const Ref<IObject>& object) = 0;
 };
 
-class DocumentRecord : public virtual IObject {
+class RU380LABELS_API DocumentRecord : public virtual IObject {
 public:
     virtual std::string Id() = 0;      // the server's id, sent in every request about the document
     virtual std::string Name() = 0;    // shown in messages
@@ -31,7 +32,7 @@ public:
 };
 
 // A batch of changes on a document; the document record serves as one.
-class DocumentTransaction : public virtual IObject {
+class RU380LABELS_API DocumentTransaction : public virtual IObject {
 public:
     virtual void Begin() = 0;  // starts a batch; changes added after it wait for Commit
     // Adds a field or units-field record the component changed; without Begin it applies at once.
@@ -40,7 +41,7 @@ public:
     virtual void Commit() = 0;  // stores the batch's changes together; raises when they cannot be stored
 };
 
-class ItemRecord : public virtual IObject {
+class RU380LABELS_API ItemRecord : public virtual IObject {
 public:
     virtual int32_t Kind() = 0;            // kKindLabel for a label; anything else is no label
     virtual std::string ServerId() = 0;    // the item's id on the server, sent in requests
@@ -48,7 +49,7 @@ public:
     virtual bool IsEditable() = 0;         // false: the label's values are not to be copied or changed
 };
 
-class LabelRecord : public virtual IObject {
+class RU380LABELS_API LabelRecord : public virtual IObject {
 public:
     virtual std::string CaseId() = 0;        // the process case the label shows, as text; may have blanks
     virtual std::string SourceCaseId() = 0;  // the case whose values the label shows; copied from and queried
@@ -59,12 +60,12 @@ public:
     virtual void Changing(bool value) = 0;   // true while one field change is added to a batch, then false
 };
 
-class EventHandling : public virtual IObject {
+class RU380LABELS_API EventHandling : public virtual IObject {
 public:
     virtual bool SetEnabled(bool enabled) = 0;  // answers the previous state
 };
 
-class DataServiceCall : public virtual IObject {
+class RU380LABELS_API DataServiceCall : public virtual IObject {
 public:
     virtual void Component(const std::string& value) = 0;  // the server component, "DEREVOVIzez.Main"
     virtual void Method(const std::string& value) = 0;     // "DwgAppDiagram::" and the operation
@@ -81,13 +82,13 @@ public:
     virtual std::string Response() = 0;  // the reply's XML text, read after Execute
 };
 
-class DataServices : public virtual IObject {
+class RU380LABELS_API DataServices : public virtual IObject {
 public:
     virtual Ref<DataServiceCall> NewDataServiceCall() = 0;  // a new, empty call per request
     virtual bool HasPrivilege(const std::string& privilege) = 0;  // the user's right, e.g. "SecureAttribute"
 };
 
-class IKXDwgApp : public virtual IObject {
+class RU380LABELS_API IKXDwgApp : public virtual IObject {
 public:
     virtual Variant GetSetting(const std::string& name) = 0;  // Empty when never set
     virtual void SetSetting(const std::string& name, const Variant& value) = 0;  // stored at once

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
 
@@ -24,7 +25,7 @@ inline constexpr const char* kCommandControlClass = "RAD2E.CommandControl";
 inline constexpr const char* kMouseControlClass = "RAD2E.MouseControl";
 
 // What CommandControl.HostApplication and RADApplication.HostApplication return; members read by name.
-class HostApplicationObject : public virtual IObject {
+class RU380LABELS_API HostApplicationObject : public virtual IObject {
 public:
     virtual Ref<host::RADApplication> RADApplication() = 0;  // the editor's application object
     virtual Ref<IKXDwgApp> DBserver() = 0;  // the data server; Nothing when the editor runs without one
@@ -33,7 +34,7 @@ public:
 
 // Events of the command control, in the order of its event set. Parameters by reference are the
 // engine's by-reference parameters. A form overrides the events it handles.
-class CommandControlEvents {
+class RU380LABELS_API CommandControlEvents {
 public:
     virtual ~CommandControlEvents() = default;
     virtual void Activate() {}    // the command becomes the current one again
@@ -46,7 +47,7 @@ public:
     virtual void Initialize() {}  // raised once the command object is handed over: the command's work
 };
 
-class CommandControl : public virtual IObject {
+class RU380LABELS_API CommandControl : public virtual IObject {
 public:
     virtual void Command(Ref<IObject> basicCmd) = 0;  // the editor's command object, from Command_Initialize
     virtual Ref<HostApplicationObject> HostApplication() = 0;  // read afresh whenever the form needs it
@@ -57,7 +58,7 @@ public:
     virtual void Advise(CommandControlEvents* sink) = 0;
 };
 
-struct MouseEventArgs {
+struct RU380LABELS_API MouseEventArgs {
     int16_t Button = 0;
     int16_t Shift = 0;
     double X = 0, Y = 0, z = 0;
@@ -66,7 +67,7 @@ struct MouseEventArgs {
     Ref<DrawingObject> Graphic;
 };
 
-class MouseControlEvents {
+class RU380LABELS_API MouseControlEvents {
 public:
     virtual ~MouseControlEvents() = default;
     // Coordinates are model units of the window the event came from; Graphic is the located
@@ -82,7 +83,7 @@ public:
     virtual void PauseLocateValidation(const Ref<DrawingObject>& /*Graphic*/, bool& /*bValid*/) {}
 };
 
-class MouseControl : public virtual IObject {
+class RU380LABELS_API MouseControl : public virtual IObject {
 public:
     virtual void ResetLocate() = 0;                   // member 54: forget what is being located
     virtual void LocateOption(int32_t value) = 0;     // member 55, a call: which objects locate
@@ -102,35 +103,35 @@ public:
     virtual void Advise(MouseControlEvents* sink) = 0;  // connects the form's handlers; nullptr disconnects
 };
 
-class Geometry : public virtual IObject {
+class RU380LABELS_API Geometry : public virtual IObject {
 public:
     virtual bool HitTest(double x, double y, double z) = 0;  // true when the model point lies on it
 };
 
-class Attribute : public virtual IObject {
+class RU380LABELS_API Attribute : public virtual IObject {
 public:
     virtual Variant Value() = 0;  // default member
 };
 
-class AttributeSet : public virtual IObject {
+class RU380LABELS_API AttributeSet : public virtual IObject {
 public:
     virtual Ref<host::Attribute> Item(const std::string& name) = 0;  // default member; fails when absent
 };
 
-class AttributeSets : public virtual IObject {
+class RU380LABELS_API AttributeSets : public virtual IObject {
 public:
     virtual Ref<AttributeSet> Item(const std::string& name) = 0;  // fails when absent
 };
 
 // A collection with a count and items by 1-based index.
-class DrawingObjects : public virtual IObject {
+class RU380LABELS_API DrawingObjects : public virtual IObject {
 public:
     virtual int32_t Count() = 0;  // may be 0
     virtual Ref<DrawingObject> Item(int32_t index) = 0;  // from 1 to Count
 };
 
 // Any drawing object. Members are late-bound in the engine: an object without one raises 438.
-class DrawingObject : public virtual IObject {
+class RU380LABELS_API DrawingObject : public virtual IObject {
 public:
     virtual int32_t Type() = 0;  // a kType code; other codes are objects the commands pass over
     virtual Ref<DrawingObject> Parent() = 0;  // the owning symbol or sheet
@@ -140,9 +141,9 @@ public:
     virtual Ref<IObject> Document() = 0;  // the DrawingDocument holding it; its record is the batch
 };
 
-class LabelSymbol : public virtual DrawingObject {};
+class RU380LABELS_API LabelSymbol : public virtual DrawingObject {};
 
-class TextBox : public virtual DrawingObject {
+class RU380LABELS_API TextBox : public virtual DrawingObject {
 public:
     virtual void GetOrigin(double& x, double& y, double& z) = 0;  // model units; where tooltips go
     virtual Ref<host::Geometry> Geometry() = 0;  // for hit tests under the cursor
@@ -151,13 +152,13 @@ public:
     virtual void Text(const std::string& value) = 0;
 };
 
-class Window : public virtual IObject {
+class RU380LABELS_API Window : public virtual IObject {
 public:
     virtual int32_t Type() = 0;      // kTypeSheetWindow for a sheet window
     virtual void Repaint() = 0;      // redraws after the labels were rewritten
 };
 
-class SheetWindow : public virtual Window {
+class RU380LABELS_API SheetWindow : public virtual Window {
 public:
     virtual int64_t hWnd() = 0;  // for the platform's screen-to-client conversion
     virtual void ModelToWindow(double x, double y, int32_t& px, int32_t& py) = 0;  // to window pixels
@@ -166,24 +167,24 @@ public:
     virtual int32_t Height() = 0;  // pixels
 };
 
-class Windows : public virtual IObject {
+class RU380LABELS_API Windows : public virtual IObject {
 public:
     virtual int32_t Count() = 0;  // may be 0
     virtual Ref<Window> Item(int32_t index) = 0;  // from 1; a document's windows, repainted after a refresh
 };
 
-class LocateFilter : public virtual IObject {
+class RU380LABELS_API LocateFilter : public virtual IObject {
 public:
     virtual void Clear() = 0;                // no type locates
     virtual void AddType(int32_t type) = 0;  // objects of this kType code locate
 };
 
-class FenceResult : public virtual IObject {
+class RU380LABELS_API FenceResult : public virtual IObject {
 public:
     virtual Ref<DrawingObjects> Graphics() = 0;  // what the fence found, in drawing order
 };
 
-class Sheet : public virtual IObject {
+class RU380LABELS_API Sheet : public virtual IObject {
 public:
     virtual Ref<host::DrawingObjects> DrawingObjects() = 0;  // member 15
     // The objects the filter lets through inside (or crossing) the rectangle of two corners.
@@ -191,25 +192,25 @@ public:
                              const Ref<host::LocateFilter>& filter, Ref<FenceResult>& result) = 0;
 };
 
-class DrawingDocument : public virtual IObject {
+class RU380LABELS_API DrawingDocument : public virtual IObject {
 public:
     virtual Ref<Sheet> ActiveSheet() = 0;           // member 4
     virtual Ref<host::Windows> Windows() = 0;       // member 1
 };
 
-class Documents : public virtual IObject {
+class RU380LABELS_API Documents : public virtual IObject {
 public:
     virtual int32_t Count() = 0;  // the open documents
     virtual Ref<DrawingDocument> Item(int32_t index) = 0;  // from 1: every open document
 };
 
-class SelectSet : public virtual IObject {
+class RU380LABELS_API SelectSet : public virtual IObject {
 public:
     virtual int32_t Count() = 0;  // the selected drawing objects
     virtual Ref<DrawingObject> Item(int32_t index) = 0;  // from 1; fails out of range
 };
 
-class TooltipDisplay : public virtual IObject {
+class RU380LABELS_API TooltipDisplay : public virtual IObject {
 public:
     virtual void Clear() = 0;  // removes the shown tip
     virtual void SetText(double x, double y, double z, const std::string& text, const std::string& font, double size,
@@ -217,12 +218,12 @@ public:
     virtual void Show() = 0;  // shows the text last set
 };
 
-class HighlightDisplay : public virtual IObject {
+class RU380LABELS_API HighlightDisplay : public virtual IObject {
 public:
     virtual void Clear() = 0;  // removes every highlight
 };
 
-class RADApplication : public virtual IObject {
+class RU380LABELS_API RADApplication : public virtual IObject {
 public:
     virtual bool Interactive() = 0;            // false while a command works; every ending sets true
     virtual void Interactive(bool value) = 0;  // by name, or member 30

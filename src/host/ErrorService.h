@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
@@ -11,7 +12,7 @@ inline constexpr const char* kErrorServiceClass = "KXErrorService.ErrorService";
 
 // One instance serves the whole component, created from kErrorServiceClass at the first report or
 // trace; it must accept every report and return, whatever it does with it.
-class ErrorService : public virtual IObject {
+class RU380LABELS_API ErrorService : public virtual IObject {
 public:
     // One trapped failure: its source and description, its help file and help context (the empty
     // text and 0 unless the reporting procedure passes the failure's own), its number (0 where the

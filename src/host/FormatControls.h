@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
@@ -15,7 +16,7 @@ inline constexpr const char* kDateFormatControlClass = "KXCGenericSvcsCtl.KXCDat
 inline constexpr const char* kBoolFormatControlClass = "KXCGenericSvcsCtl.KXCBoolFormatCtl";
 
 // Hosted on the field dialog's format page; geometry in twips, as the toolkit's controls.
-class FormatControl : public virtual IObject {
+class RU380LABELS_API FormatControl : public virtual IObject {
 public:
     virtual bool Visible() = 0;              // shown only on the page that hosts it
     virtual void Visible(bool value) = 0;

@@ -6,19 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::host {
 
-struct Point {
+struct RU380LABELS_API Point {
     int32_t x = 0;
     int32_t y = 0;
 };
 
 // A window that can be shown modally. The modal loop returns once IsModalOpen is false; while it
 // runs, the user acts on the window through its controls.
-class IModalWindow {
+class RU380LABELS_API IModalWindow {
 public:
     virtual ~IModalWindow() = default;
     virtual std::string WindowName() const = 0;  // the form's name, e.g. "frmFieldDialog"
@@ -52,7 +53,7 @@ inline constexpr int32_t AnswerYes = 6;
 inline constexpr int32_t AnswerNo = 7;
 }  // namespace mb
 
-class IPlatform {
+class RU380LABELS_API IPlatform {
 public:
     virtual ~IPlatform() = default;
 
@@ -103,8 +104,8 @@ public:
 };
 
 // The platform the component runs on, installed by the host before any command is created.
-void InstallPlatform(Ref<IPlatform> platform);
-Ref<IPlatform> Platform();  // Nothing until installed; using it then raises 91
+RU380LABELS_API RU380LABELS_API void InstallPlatform(Ref<IPlatform> platform);
+RU380LABELS_API RU380LABELS_API Ref<IPlatform> Platform();  // Nothing until installed; using it then raises 91
 
 // Creates an outside object and takes it as the interface the caller needs (13 when it lacks it).
 template <class T>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 
 namespace ru380labels::host {
@@ -56,7 +57,7 @@ inline constexpr uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr uint32_t REG_OPENED_EXISTING_KEY = 2;
 }  // namespace reg
 
-class IRegistry : public virtual IObject {
+class RU380LABELS_API IRegistry : public virtual IObject {
 public:
     // Creates the key at subKey below key (and every missing key on the way), or opens it when it
     // exists; an empty subKey opens key itself again. The new handle is given in result.
@@ -78,10 +79,10 @@ public:
 };
 
 // The registry the component runs on, installed by the host like the platform.
-void InstallRegistry(Ref<IRegistry> registry);
-Ref<IRegistry> Registry();  // Nothing until installed; using it then raises 91
+RU380LABELS_API RU380LABELS_API void InstallRegistry(Ref<IRegistry> registry);
+RU380LABELS_API RU380LABELS_API Ref<IRegistry> Registry();  // Nothing until installed; using it then raises 91
 
 // The text of a root handle ("HKEY_CURRENT_USER"), or the number for any other handle.
-std::string RootName(HKEY key);
+RU380LABELS_API RU380LABELS_API std::string RootName(HKEY key);
 
 }  // namespace ru380labels::host

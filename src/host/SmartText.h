@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/base/Variant.h"
 #include "RU380Labels/host/ClientObjects.h"
@@ -28,7 +29,7 @@ inline constexpr int16_t kVariantTrue = -1;
 inline constexpr int16_t kVariantFalse = 0;
 
 // Handed to the library by reference, so the order and width of the fields are fixed.
-struct LabelDisplayOptions {
+struct RU380LABELS_API LabelDisplayOptions {
     int16_t DisplayUndefinedValue = kVariantFalse;
     int16_t DisplaySecureValues = kVariantFalse;
     int16_t DisplayHeldFlag = kVariantFalse;
@@ -39,7 +40,7 @@ struct LabelDisplayOptions {
 };
 static_assert(sizeof(LabelDisplayOptions) == 14, "seven 16-bit booleans");
 
-class SmartTextField : public virtual IObject {
+class RU380LABELS_API SmartTextField : public virtual IObject {
 public:
     // Binds the field to a text box; false (no failure) when the box carries no value field.
     virtual bool Attach(const Ref<host::TextBox>& textBox) = 0;
@@ -90,7 +91,7 @@ public:
     virtual std::string Documentation() = 0;  // shown on the dialog's Documentation page
 };
 
-class SmartTextUnitsField : public virtual IObject {
+class RU380LABELS_API SmartTextUnitsField : public virtual IObject {
 public:
     // Binds to a text box; false (no failure) when the box carries no units field.
     virtual bool Attach(const Ref<host::TextBox>& textBox) = 0;

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Failure.h"
 #include "RU380Labels/host/Registry.h"
 
 namespace ru380labels {
 
-class Settings {
+class RU380LABELS_API Settings {
 public:
     // Locations below HKEY_CURRENT_USER.
     static constexpr const char* kApplicationKey = "Software\\Rerivadivu\\Applications\\BrevaneOstrel380PFD.Application";

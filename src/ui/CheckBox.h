@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
 
-class CheckBox : public Control {
+class RU380LABELS_API CheckBox : public Control {
 public:
     CheckBox() : Control(true) {}
     const char* TypeName() const override { return "CheckBox"; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
@@ -11,7 +12,7 @@ namespace ru380labels::ui {
 // An editable combo box (free text plus a drop-down of items) or a drop-down list (selection
 // only). Choosing an item raises Click; the combo raises Change when its edit text changes by
 // typing or by program, the list raises Change when its selection changes.
-class ComboBox : public Control {
+class RU380LABELS_API ComboBox : public Control {
 public:
     enum Styles : int16_t { DropdownCombo = 0, SimpleCombo = 1, DropdownList = 2 };
 

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
 
-class CommandButton : public Control {
+class RU380LABELS_API CommandButton : public Control {
 public:
     CommandButton() : Control(true) {}
     const char* TypeName() const override { return "CommandButton"; }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
@@ -38,7 +39,7 @@ inline constexpr int32_t InvalidKey = 35603;             // "Invalid key"
 inline constexpr int32_t ImageListNotSet = 35613;        // "ImageList must be initialized before it can be used"
 }  // namespace uierr
 
-struct Font {
+struct RU380LABELS_API Font {
     std::string Name = "MS Sans Serif";
     float Size = 8.25f;
     bool Bold = false;
@@ -47,13 +48,13 @@ struct Font {
 };
 
 // Mouse buttons and shift state as the mouse events pass them.
-struct MouseArgs {
+struct RU380LABELS_API MouseArgs {
     int16_t Button = 1;  // 1 left, 2 right, 4 middle
     int16_t Shift = 0;
     float X = 0, Y = 0;
 };
 
-class Control {
+class RU380LABELS_API Control {
 public:
     virtual ~Control();
     Control(const Control&) = delete;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Variant.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
@@ -10,7 +11,7 @@ namespace ru380labels::ui {
 
 // A date picker. Its Value is a date, or Null while its check box is clear (only a picker that
 // shows a check box has a Null value).
-class DTPicker : public Control {
+class RU380LABELS_API DTPicker : public Control {
 public:
     // The dispatch id of the CheckBox property.
     static constexpr int32_t kCheckBoxDispId = 6;

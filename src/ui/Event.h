@@ -6,17 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "RU380Labels/Export.h"
+
 namespace ru380labels::ui {
 
 namespace detail {
-struct SlotBase {
+struct RU380LABELS_API SlotBase {
     bool alive = true;
     virtual ~SlotBase() = default;
 };
 }  // namespace detail
 
 // Ends a listener's subscription when reset or destroyed; safe after the event itself is gone.
-class Subscription {
+class RU380LABELS_API Subscription {
 public:
     Subscription() = default;
     explicit Subscription(std::weak_ptr<detail::SlotBase> slot) : slot_(std::move(slot)) {}

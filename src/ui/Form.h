@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/host/Platform.h"
 #include "RU380Labels/ui/Control.h"
 
@@ -64,7 +65,7 @@ enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
 inline constexpr int16_t kHourglassPointer = 11;
 
-class Form : public host::IModalWindow {
+class RU380LABELS_API Form : public host::IModalWindow {
 public:
     explicit Form(std::string name);
     ~Form() override;

@@ -2,11 +2,12 @@
 // A captioned frame that groups other controls.
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 
 namespace ru380labels::ui {
 
-class Frame : public Control {
+class RU380LABELS_API Frame : public Control {
 public:
     Frame() : Control(true) {}
     const char* TypeName() const override { return "Frame"; }

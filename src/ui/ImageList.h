@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 
 namespace ru380labels::ui {
 
 // Small pictures for other controls; each image has a key and a description of its picture.
-class ImageList : public Control {
+class RU380LABELS_API ImageList : public Control {
 public:
     ImageList() : Control(false) {}
     const char* TypeName() const override { return "ImageList"; }

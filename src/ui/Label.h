@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 
 namespace ru380labels::ui {
 
-class Label : public Control {
+class RU380LABELS_API Label : public Control {
 public:
     Label() : Control(true) {}
     const char* TypeName() const override { return "Label"; }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 #include "RU380Labels/ui/ImageList.h"
@@ -15,7 +16,7 @@ class ListView;
 
 // A handle to one row of a list view. It follows its row through every re-sort; once the row is
 // removed (or the list emptied by an unload) using the handle raises 35601.
-class ListItem {
+class RU380LABELS_API ListItem {
 public:
     ListItem() = default;
     bool IsNothing() const { return list_ == nullptr; }
@@ -38,7 +39,7 @@ private:
 
 // A list view in report view: keyed rows with sub-items, selection, sorting by a column and
 // column headers that can show images. Rows and columns count from 1.
-class ListView : public Control {
+class RU380LABELS_API ListView : public Control {
 public:
     enum Order : int16_t { Ascending = 0, Descending = 1 };
 

@@ -7,6 +7,7 @@
 // If creating it fails, the site stays empty (Object() is Nothing) and the next touch tries again.
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/base/Ref.h"
 #include "RU380Labels/ui/Control.h"
 
@@ -15,7 +16,7 @@ namespace ru380labels::ui {
 class OutsideControl;
 
 // What an outside object offers the form that hosts it.
-class IOutsideControl {
+class RU380LABELS_API IOutsideControl {
 public:
     virtual ~IOutsideControl() = default;
     // The site the object now sits on; nullptr when the form drops it.
@@ -26,7 +27,7 @@ public:
     virtual std::string DisplayText() = 0;
 };
 
-class OutsideControl : public Control {
+class RU380LABELS_API OutsideControl : public Control {
 public:
     OutsideControl() : Control(false) {}
     ~OutsideControl() override;

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
 
 // A tab control whose pages hold controls; only the controls of the current page are reachable.
-class TabControl : public Control {
+class RU380LABELS_API TabControl : public Control {
 public:
     TabControl() : Control(true) {}
     const char* TypeName() const override { return "TabControl"; }

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
 namespace ru380labels::ui {
 
 // A strip of tabs without pages; the form decides what a tab shows. Tabs count from 1.
-class TabStrip : public Control {
+class RU380LABELS_API TabStrip : public Control {
 public:
     struct TabInfo {
         int32_t Index = 0;

@@ -2,11 +2,12 @@
 // A single- or multi-line text box.
 #include <cstdint>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/TextBoxBase.h"
 
 namespace ru380labels::ui {
 
-class TextBox : public TextBoxBase {
+class RU380LABELS_API TextBox : public TextBoxBase {
 public:
     const char* TypeName() const override { return "TextBox"; }
     bool MultiLine() const override;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RU380Labels/Export.h"
 #include "RU380Labels/ui/Control.h"
 #include "RU380Labels/ui/Event.h"
 
@@ -9,7 +10,7 @@ namespace ru380labels::ui {
 
 // What single-line, multi-line and rich text boxes share. Lengths and positions count bytes of
 // the UTF-8 text.
-class TextBoxBase : public Control {
+class RU380LABELS_API TextBoxBase : public Control {
 public:
     const std::string& Text() const;
     // Raises Change when the text differs; the selection then starts at 0 and is empty.
