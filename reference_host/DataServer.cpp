@@ -177,7 +177,7 @@ bool RefItemRecord::IsEditable() {
 
 std::string RefItemRecord::CaseId() {
     FaultPoint("LabelRecord.CaseId");
-    return caseEdited ? editedCaseId : caseId;
+    return caseEdited ? editedCaseId.str() : caseId;
 }
 
 std::string RefItemRecord::SourceCaseId() {
@@ -214,7 +214,7 @@ void RefItemRecord::Changing(bool value) {
 }
 
 std::string RefItemRecord::EffectiveCase() const {
-    const std::string& own = caseEdited ? editedCaseId : caseId;
+    const std::string& own = caseEdited ? editedCaseId.str() : caseId;
     if (own.find_first_not_of(' ') != std::string::npos) return own;
     const auto doc = documentRecord.lock();
     return doc ? doc->defaultCase : std::string();

@@ -40,7 +40,9 @@ struct FieldState {
 };
 
 struct UnitsFieldState {
-    std::string id, name, units, unitsList, displayUnitsList;
+    std::string id;
+    SparseText name;
+    std::string units, unitsList, displayUnitsList;
 };
 
 // A field record of a value field or of a units field: its stored state and the state being
@@ -132,10 +134,11 @@ public:
     std::string serverId;
     std::weak_ptr<RefDrawingObject> graphic;
     bool editable = true;
-    std::string caseId, editedCaseId;
+    std::string caseId;
+    SparseText editedCaseId;
     bool caseEdited = false;
     bool changing = false;
-    std::string templateName, attachedTo;
+    SparseText templateName, attachedTo;
     std::set<std::string> hiddenOn;  // ids of the documents the label is hidden on
     SmallMap<Ref<RefFieldRecord>> fields, unitsFields;
     std::weak_ptr<RefDocumentRecord> documentRecord;
