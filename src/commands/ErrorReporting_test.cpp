@@ -148,6 +148,14 @@ TEST_F(ReportVariantsTest, EachProcedurePassesTheArgumentsOfItsVariant) {
         const char* number;
     };
     const auto services = [this] { return host.server->DataServices(); };
+    // A format painter started, then one event raised with the failure planted.
+    const auto painterEvent = [this](std::function<void()> raise) {
+        return [this, raise](const Arm& arm) {
+            Start("RU380Labels.FormatPainter");
+            arm();
+            raise();
+        };
+    };
     const Row rows[] = {
         // The failure's help file and help context.
         {"CKXField::SmartTextAttributeSet", "DrawingObject.IsAttributeSetPresent", 1,
@@ -198,19 +206,11 @@ TEST_F(ReportVariantsTest, EachProcedurePassesTheArgumentsOfItsVariant) {
         {"SelectACase", "CaseSelector.Show", 1, [&](const Arm& arm) { arm(), SelectACase(services(), "1", 0); },
          "SelectACase", "Something broke", "sample.hlp", "0", "1234"},
         {"RU380FormatPainter::igCommand1_Terminate", "RADApplication.Prompt", 1,
-         [&](const Arm& arm) {
-             Start("RU380Labels.FormatPainter");
-             arm();
-             basic->Control()->RaiseTerminate();
-         },
-         "frmFormatPainter", "Something broke", "", "0", "1234"},
+         painterEvent([&] { basic->Control()->RaiseTerminate(); }), "frmFormatPainter", "Something broke", "", "0",
+         "1234"},
         {"CSelectSourceState::ICommandState_Activate", "RADApplication.Prompt", 1,
-         [&](const Arm& arm) {
-             Start("RU380Labels.FormatPainter");
-             arm();
-             basic->Control()->RaiseActivate();
-         },
-         "CSelectSourceState", "Something broke", "", "0", "1234"},
+         painterEvent([&] { basic->Control()->RaiseActivate(); }), "CSelectSourceState", "Something broke", "", "0",
+         "1234"},
         {"SaveKXSettingString", "Registry.RegSetValueExA", 1,
          [&](const Arm& arm) { arm(), Settings().SetModifyFieldFormExpanded(true); }, "projOpenDocument.Settings",
          "Something broke", "sample.hlp", "77", "1234"},

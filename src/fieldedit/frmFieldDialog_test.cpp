@@ -67,6 +67,15 @@ protected:
         return r;
     }
     size_t Count(const std::string& kind) { return TheJournal().OfKind(kind).size(); }
+    // Opens a string field with one hold reason on offer and queues ticking Hold on the Status page.
+    bool OpenAndTickHold() {
+        host.server->reasons = {{4, "Hold", "Awaiting vendor data"}};
+        if (!Open(AddField(Field(host::datatype::String, Variant("v"))))) return false;
+        User("press", "cmdMore");
+        User("tab", "tabMore", "Status");
+        User("tick", "chkHold");
+        return true;
+    }
     // Types letters into the single-line value, leaves it, answers the retype prompt and presses OK.
     void RetypeAndPressOK();
     // What the issued control shows.
@@ -609,11 +618,7 @@ TEST_F(FieldDialogTest, TheBooleanFormatIsNotStored) {
 // ---- Hold ----
 
 TEST_F(FieldDialogTest, TickingHoldAsksForAReasonAndACancelledPromptClearsTheTick) {
-    host.server->reasons = {{4, "Hold", "Awaiting vendor data"}};
-    ASSERT_TRUE(Open(AddField(Field(host::datatype::String, Variant("v")))));
-    User("press", "cmdMore");
-    User("tab", "tabMore", "Status");
-    User("tick", "chkHold");
+    ASSERT_TRUE(OpenAndTickHold());
     host.platform->Queue(kReasonPromptWindow, {"press", "Cancel", ""});
     User("tick", "chkHold");
     host.platform->Queue(kReasonPromptWindow, {"type", "", "Waiting for the client"});
@@ -653,11 +658,7 @@ TEST_F(FieldDialogTest, AFieldLoadedOnHoldGetsItsTextBackWithoutAPrompt) {
 }
 
 TEST_F(FieldDialogTest, AReasonChosenFromTheListGivesItsOwnIdAndStoresNothing) {
-    host.server->reasons = {{4, "Hold", "Awaiting vendor data"}};
-    ASSERT_TRUE(Open(AddField(Field(host::datatype::String, Variant("v")))));
-    User("press", "cmdMore");
-    User("tab", "tabMore", "Status");
-    User("tick", "chkHold");
+    ASSERT_TRUE(OpenAndTickHold());
     host.platform->Queue(kReasonPromptWindow, {"choose", "", "Awaiting vendor data"});
     host.platform->Queue(kReasonPromptWindow, {"press", "OK", ""});
     User("press", "cmdOK");
