@@ -35,24 +35,4 @@ int64_t RefServerApplication::hwnd() {
     return windowHandle;
 }
 
-int32_t RefItemOnlyRecord::Kind() {
-    FaultPoint("ItemRecord.Kind");
-    return kind;
-}
-
-std::string RefItemOnlyRecord::ServerId() {
-    FaultPoint("ItemRecord.ServerId");
-    return serverId;
-}
-
-Ref<IObject> RefItemOnlyRecord::Graphic() {
-    FaultPoint("ItemRecord.Graphic");
-    return Ref<IObject>(std::shared_ptr<IObject>(graphic.lock()));
-}
-
-bool RefItemOnlyRecord::IsEditable() {
-    FaultPoint("ItemRecord.IsEditable");
-    return editable;
-}
-
 }  // namespace ru380labels::reference

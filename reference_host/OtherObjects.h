@@ -7,11 +7,11 @@
 
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/host/DrawingEngine.h"
+#include "RU380Labels/reference_host/DataServer.h"
 
 namespace ru380labels::reference {
 
 class RefApplication;
-class RefDrawingObject;
 
 // What IKXDwgApp.Application answers: the editor's application as the data server sees it. Every
 // member is the editor's own, but the window is the data server's application window, so that an
@@ -46,18 +46,16 @@ private:
 
 // The record of an item that serves as an ItemRecord only (taken as a LabelRecord it is a type
 // mismatch), whatever kind it states: a data server may know a symbol as kind 5 without handing
-// out a label record for it.
+// out a label record for it. It answers what its item record holds, which the data server does
+// not list among its records.
 class RefItemOnlyRecord : public host::ItemRecord {
 public:
-    int32_t Kind() override;
-    std::string ServerId() override;
-    Ref<IObject> Graphic() override;
-    bool IsEditable() override;
+    int32_t Kind() override { return item->Kind(); }
+    std::string ServerId() override { return item->ServerId(); }
+    Ref<IObject> Graphic() override { return item->Graphic(); }
+    bool IsEditable() override { return item->IsEditable(); }
 
-    int32_t kind = 1;
-    std::string serverId;
-    bool editable = true;
-    std::weak_ptr<RefDrawingObject> graphic;
+    Ref<RefItemRecord> item = MakeRef<RefItemRecord>();
 };
 
 }  // namespace ru380labels::reference

@@ -150,9 +150,9 @@ void ReferenceHost::SelectNothing() { app->selectSet = {}; }
 Ref<RefItemOnlyRecord> ReferenceHost::AddItemOnlyRecord(const Ref<RefSymbol>& symbol, const std::string& serverId,
                                                         int32_t kind) {
     auto record = MakeRef<RefItemOnlyRecord>();
-    record->kind = kind;
-    record->serverId = serverId;
-    record->graphic = std::static_pointer_cast<RefDrawingObject>(symbol.shared());
+    record->item->kind = kind;
+    record->item->serverId = serverId;
+    record->item->graphic = std::static_pointer_cast<RefDrawingObject>(symbol.shared());
     server->objectMap->Add(symbol, record);
     return record;
 }

@@ -97,7 +97,7 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
                     if (auto tb = TryCastRef<RefTextBox>(o)) out << " text " << Quoted(tb->text);
                     if (item) out << " record " << item->serverId << " kind " << item->kind;
                     const auto only = TryCastRef<RefItemOnlyRecord>(host.server->objectMap->Find(o.Identity()));
-                    if (only) out << " record " << only->serverId << " kind " << only->kind << " (no label record)";
+                    if (only) out << " record " << only->item->serverId << " kind " << only->item->kind << " (no label record)";
                     out << "\n";
                     continue;
                 }

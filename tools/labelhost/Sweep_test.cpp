@@ -63,6 +63,12 @@ const SampleSweep kSampleSweeps[] = {
      {"frmHideLabel::Initialise", "frmHideLabel::GuardLabel", "frmHideLabel::HideCurrentSelection",
       "frmHideLabel::igCommand1_Initialize", "frmHideLabel::igMouse1_MouseDown", "QuickCommand"}},
     // listing, choosing in the list window, showing, cancelling, closing it from the title bar
+    // replies of any shape, no select set, no active document, a failure with a help file
+    {"answers.json", {"frmFieldDialog::ExecuteMethod", "frmShowLabel::ShowLabels", "frmFieldDialog::SizeForm"}},
+    // the resize steps, the update window, both owners, a window that cannot hide or show the hourglass
+    {"windows.json",
+     {"frmUpdating::Form_Activate", "ExecuteCopy", "frmHideLabel::igCommand1_Initialize",
+      "frmLabelDisplayDialog::cmdOK_Click"}},
     {"showlabels.json",
      {"frmShowLabel::Initialise", "frmShowLabel::ShowLabels", "frmShowLabels::igCommand1_Initialize",
       "IsValidSharedDocument", "QuickCommand"}},
