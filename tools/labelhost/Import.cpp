@@ -106,6 +106,94 @@ std::vector<std::string> UnitChoices(const std::string& dexpi, std::string& symb
     return {dexpi};
 }
 
+// What a P&ID may hold: DEXPI nests a dozen levels, and an import's plant must stay within what
+// the plant loader reads (reference::kMaxInputBytes).
+constexpr size_t kMaxPidBytes = size_t{32} << 20;
+constexpr size_t kMaxDepth = 256;
+constexpr size_t kMaxElements = 1'000'000;
+constexpr size_t kMaxPoints = 4'000'000;  // of lines, circles and arcs drawn, shapes repeated included
+constexpr double kMaxCoordinate = 1e9;    // what the plant loader takes
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The encoding an XML declaration at the start names, empty for none.
+std::string DeclaredEncoding(const std::string& xml) {
+    if (xml.compare(0, 5, "<?xml") != 0) return {};
+    const size_t end = xml.find("?>");
+    if (end == std::string::npos || end > 1024) return {};
+    const std::string declaration = xml.substr(0, end);
+    size_t at = declaration.find("encoding");
+    if (at == std::string::npos) return {};
+    at = declaration.find_first_of("\"'", at);
+    if (at == std::string::npos) return {};
+    const size_t close = declaration.find(declaration[at], at + 1);
+    return close == std::string::npos ? std::string() : declaration.substr(at + 1, close - at - 1);
+}
+
+// Where `text` first holds a byte that is no UTF-8 or a character XML 1.0 has none for; npos for none.
+size_t FirstUnreadable(const std::string& text, std::string& why) {
+    char hex[48];
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool whole = len > 0 && i + len <= text.size();
+        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; whole && k < len; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            whole = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!whole || cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            std::snprintf(hex, sizeof hex, "the byte 0x%02X is no UTF-8", c);
+            why = hex;
+            return i;
+        }
+        if (cp == 0xFFFE || cp == 0xFFFF || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')) {
+            std::snprintf(hex, sizeof hex, "U+%04X is no character of XML", static_cast<unsigned>(cp));
+            why = hex;
+            return i;
+        }
+        i += len;
+    }
+    return std::string::npos;
+}
+
+// The P&ID as UTF-8: a file that declares ISO-8859-1 is converted, one in UTF-8 checked.
+std::string AsUtf8(const std::string& xml, const std::string& source) {
+    if (xml.compare(0, 2, "\xFE\xFF") == 0 || xml.compare(0, 2, "\xFF\xFE") == 0)
+        throw InputError(source + ": line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (this one is in UTF-16)");
+    const std::string declared = Lower(DeclaredEncoding(xml));
+    std::string text;
+    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "iso_8859-1" || declared == "latin1" ||
+        declared == "latin-1" || declared == "l1") {
+        text.reserve(xml.size() + xml.size() / 8);
+        for (const char ch : xml) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c < 0x80) {
+                text += ch;
+            } else {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    } else if (declared.empty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii" ||
+               declared == "ascii") {
+        text = xml;
+    } else {
+        throw InputError(source + ": line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (it declares \"" +
+                         reference::Shown(DeclaredEncoding(xml)) + "\")");
+    }
+    std::string why;
+    if (const size_t at = FirstUnreadable(text, why); at != std::string::npos)
+        throw InputError(source + ": " + reference::TextPosition(text, at) + ": expected UTF-8 text (" + why +
+                         (declared.empty() ? "; a file in ISO-8859-1 says so in its XML declaration)" : ")"));
+    return text;
+}
+
 class Importer {
 public:
     Importer(const std::string& xml, const std::string& source) : xml_(xml), source_(source) {}
@@ -116,6 +204,7 @@ public:
         if (!parsed)
             throw InputError(source_ + ": " + reference::TextPosition(xml_, static_cast<size_t>(parsed.offset)) +
                              ": not well-formed XML (" + parsed.description() + ")");
+        CheckNesting();
         const pugi::xml_node root = doc_.document_element();
         if (std::string(root.name()) != "PlantModel")
             Fail(root, "a DEXPI plant model (the root element is <" + std::string(root.name()) + ">, not <PlantModel>)");
@@ -163,6 +252,34 @@ private:
         Json plainTexts = Json::array();
     };
 
+    // Walks the tree without recursion: the mapping recurses once a level, and a plant is bounded.
+    void CheckNesting() const {
+        size_t depth = 1, elements = 0;
+        for (pugi::xml_node n = doc_.first_child(); n;) {
+            if (n.type() == pugi::node_element && ++elements > kMaxElements)
+                Fail(n, "at most " + std::to_string(kMaxElements) + " elements");
+            if (n.first_child()) {
+                n = n.first_child();
+                if (++depth > kMaxDepth) Fail(n, "elements nested at most " + std::to_string(kMaxDepth) + " levels deep");
+                continue;
+            }
+            while (n && !n.next_sibling()) n = n.parent(), --depth;
+            if (n) n = n.next_sibling();
+        }
+    }
+
+    // A point in the plant, within what the plant loader takes.
+    Point InPlant(pugi::xml_node n, Point p) const {
+        if (!(std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate))
+            Fail(n, "a position within 1e9 of the origin");
+        return p;
+    }
+
+    void CountPoints(pugi::xml_node n, size_t count) const {
+        points_ += count;
+        if (points_ > kMaxPoints) Fail(n, "at most " + std::to_string(kMaxPoints) + " points of drawing in all");
+    }
+
     [[noreturn]] void Fail(pugi::xml_node n, const std::string& expected) const {
         size_t offset = n ? static_cast<size_t>(n.offset_debug()) : 0;
         if (offset > 0 && offset <= xml_.size() && xml_[offset - 1] == '<') --offset;  // at the element's "<"
@@ -176,6 +293,9 @@ private:
         double v = 0;
         if (!TryParseNumber(text, v) || !std::isfinite(v))
             Fail(n, std::string("a number in ") + attribute + " (\"" + text + "\" is none)");
+        // Kept within the plant's bounds, so placing and scaling stay finite.
+        if (!(std::abs(v) <= kMaxCoordinate))
+            Fail(n, std::string("a number from -1e9 to 1e9 in ") + attribute + " (\"" + text + "\" is beyond)");
         return v;
     }
 
@@ -218,7 +338,8 @@ private:
         if (kind == "PolyLine" || kind == "Line" || kind == "CenterLine") {
             Json points = Json::array();
             for (pugi::xml_node c : g.children("Coordinate")) {
-                const Point p = place.Apply(Number(c, "X", 0), Number(c, "Y", 0));
+                CountPoints(c, 1);
+                const Point p = InPlant(c, place.Apply(Number(c, "X", 0), Number(c, "Y", 0)));
                 extent.Add(p);
                 points.push_back(Round(p.x));
                 points.push_back(Round(p.y));
@@ -228,9 +349,11 @@ private:
             const pugi::xml_node circle = kind == "Circle" ? g : g.child("Circle");
             if (!circle) return;
             const pugi::xml_node loc = circle.child("Position").child("Location");
-            const Point c = place.Apply(Number(loc, "X", 0), Number(loc, "Y", 0));
+            CountPoints(circle, 1);
+            const Point c = InPlant(circle, place.Apply(Number(loc, "X", 0), Number(loc, "Y", 0)));
             const double r = Number(circle, "Radius", 0) * std::sqrt(std::abs(place.sx * place.sy));
             if (!(r > 0)) return;
+            InPlant(circle, {r, 0});
             extent.Add({c.x - r, c.y - r});
             extent.Add({c.x + r, c.y + r});
             if (kind == "Circle") {
@@ -643,16 +766,29 @@ private:
     Json objects_ = Json::array();
     std::vector<LabelOut> labels_;
     ImportResult result_;
+    mutable size_t points_ = 0;
 };
 
 }  // namespace
 
-ImportResult ImportDexpi(const std::string& xml, const std::string& source) { return Importer(xml, source).Run(); }
+ImportResult ImportDexpi(const std::string& xml, const std::string& source) {
+    if (xml.size() > kMaxPidBytes)
+        throw InputError(source + ": the P&ID file is larger than " + std::to_string(kMaxPidBytes >> 20) + " MiB");
+    const std::string text = AsUtf8(xml, source);
+    return Importer(text, source).Run();
+}
 
 int RunImport(const std::string& inPath, const std::string& outPath, std::ostream& out) {
-    const ImportResult r = ImportDexpi(reference::ReadInputFile(inPath, "P&ID file"), inPath);
-    WriteOutputFile(outPath, r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n", "plant file",
-                    {inPath});
+    std::error_code ec;
+    // Refused before it is read: the tree and the plant made of it take many times the file's size.
+    if (inPath != "-" && std::filesystem::is_regular_file(inPath, ec) && std::filesystem::file_size(inPath, ec) > kMaxPidBytes && !ec)
+        throw InputError(inPath + ": the P&ID file is larger than " + std::to_string(kMaxPidBytes >> 20) + " MiB");
+    const ImportResult r = ImportDexpi(reference::ReadInputFile(inPath, "P&ID file"), reference::InputName(inPath));
+    const std::string plant = r.plant.dump(2, ' ', false, nlohmann::json::error_handler_t::strict) + "\n";
+    if (plant.size() > reference::kMaxInputBytes)
+        throw InputError(inPath + ": the plant would be larger than the " + std::to_string(reference::kMaxInputBytes >> 20) +
+                         " MiB a plant file may hold");
+    WriteOutputFile(outPath, plant, "plant file", {inPath});
     out << "imported " << r.labels << " labels with " << r.attributes << " attribute fields (" << r.units
         << " with units) into " << (outPath == "-" ? "standard output" : outPath) << "\n";
     if (!r.skipped.empty()) {

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 #include "RU380Labels/reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels::labelhost {
@@ -143,8 +144,14 @@ TEST_F(ImportTest, FormatsChooseTheDataTypeAndAValueThatDoesNotSuitItStaysText) 
 }
 
 TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
+    const std::string deep = "<PlantModel>" + [] {
+        std::string nested;
+        for (int i = 0; i < 300; ++i) nested += "<a>";
+        for (int i = 0; i < 300; ++i) nested += "</a>";
+        return nested + "</PlantModel>";
+    }();
     struct Case {
-        const char* xml;
+        std::string xml;
         const char* message;
     } cases[] = {
         {"<PlantModel>\n<Equipment ID=\"a\">\n</PlantModel>", "bad.xml: line 3, column 3: not well-formed XML"},
@@ -158,9 +165,30 @@ TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
          "expected a number in X (\"1e999\" is none)"},
         {"<PlantModel><Equipment ID=\"a\"/><Drawing><Extent><Min X=\"0\" Y=\"0\"/><Max X=\"0\" Y=\"5\"/></Extent></Drawing></PlantModel>",
          "expected a drawing extent with Max above Min"},
+        // Text a plant cannot hold: bytes that are no UTF-8, characters XML has none for, other encodings.
+        {"<PlantModel>\n<Equipment ID=\"P\xE9\"/></PlantModel>",
+         "bad.xml: line 2, column 17: expected UTF-8 text (the byte 0xE9 is no UTF-8; a file in ISO-8859-1 says so in its "
+         "XML declaration)"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><PlantModel><Equipment ID=\"\xC0\xBC\"/></PlantModel>",
+         "bad.xml: line 1, column 66: expected UTF-8 text (the byte 0xC0 is no UTF-8)"},
+        {"<PlantModel><Equipment ID=\"\xEF\xBF\xBE\"/></PlantModel>",
+         "bad.xml: line 1, column 28: expected UTF-8 text (U+FFFE is no character of XML;"},
+        {"<PlantModel><Equipment ID=\"a\x01\"/></PlantModel>", "line 1, column 29: expected UTF-8 text (U+0001 is no character of XML"},
+        {"<?xml version='1.0' encoding='windows-1252'?><PlantModel/>",
+         "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (it declares \"windows-1252\")"},
+        {std::string("\xFF\xFE<\0P\0", 6), "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (this one is in UTF-16)"},
+        // Nesting is bounded before the tree is walked level by level.
+        {deep, "bad.xml: line 1, column 778: expected elements nested at most 256 levels deep"},
+        // Every number stays within what the plant loader takes, after placing and scaling too.
+        {"<PlantModel><Equipment ID=\"a\"><Position><Location X=\"1e306\"/></Position></Equipment></PlantModel>",
+         "expected a number from -1e9 to 1e9 in X (\"1e306\" is beyond)"},
+        {"<PlantModel><ShapeCatalogue><Equipment ComponentName=\"S\"><PolyLine><Coordinate X=\"0\" Y=\"0\"/>"
+         "<Coordinate X=\"1e9\" Y=\"0\"/></PolyLine></Equipment></ShapeCatalogue>"
+         "<Equipment ID=\"a\" ComponentName=\"S\"><Position><Location X=\"0\" Y=\"0\"/></Position><Scale X=\"2\" Y=\"1\"/></Equipment></PlantModel>",
+         "line 1, column 93: expected a position within 1e9 of the origin"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.xml);
+        SCOPED_TRACE(testing::PrintToString(c.xml.substr(0, 120)));
         std::string message = "(no error)";
         try {
             ImportDexpi(c.xml, "bad.xml");
@@ -169,6 +197,29 @@ TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
         }
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+}
+
+TEST_F(ImportTest, AFileDeclaredInIso8859_1IsReadInIt) {
+    const ImportResult r = ImportDexpi(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PlantModel><Equipment ID=\"E\"><GenericAttributes>"
+        "<GenericAttribute Name=\"TagNameAssignmentClass\" Value=\"P\xE9 \xB0" "C\"/></GenericAttributes></Equipment></PlantModel>",
+        "latin1.xml");
+    EXPECT_EQ(r.plant["documents"][0]["sheets"][0]["labels"][0]["name"], "P\u00e9 \u00b0C tag");
+}
+
+TEST_F(ImportTest, AFileTooLargeIsRefusedBeforeItIsRead) {
+    reference::TempFolder dir;
+    const std::string big = dir.File("big.xml");
+    std::ofstream(big) << "<PlantModel>";
+    std::filesystem::resize_file(big, (size_t{32} << 20) + 1);  // sparse: nothing is written
+    std::ostringstream said;
+    try {
+        RunImport(big, dir.File("p.json"), said);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()), big + ": the P&ID file is larger than 32 MiB");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("p.json")));
 }
 
 TEST_F(ImportTest, TheCommandWritesThePlantAndSaysWhatItSkipped) {
