@@ -1,6 +1,7 @@
 #include "RU380Labels/reference_host/JsonInput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,46 @@ std::string TextPosition(const std::string& text, size_t offset) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+std::string Nearest(const std::string& word, const std::vector<std::string>& candidates) {
+    const auto fold = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    // Edits from `word` to `candidate`, letter case aside; a swap of neighbours is one.
+    const auto distance = [&](const std::string& a, const std::string& b) {
+        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+        for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+        for (size_t i = 1; i <= a.size(); ++i)
+            for (size_t j = 1; j <= b.size(); ++j) {
+                const size_t cost = fold(a[i - 1]) == fold(b[j - 1]) ? 0 : 1;
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+                if (i > 1 && j > 1 && fold(a[i - 1]) == fold(b[j - 2]) && fold(a[i - 2]) == fold(b[j - 1]))
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        return d[a.size()][b.size()];
+    };
+    if (word.empty() || word.size() > 64) return {};
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    bool tie = false;
+    for (const auto& c : candidates) {
+        // What the two share at the start (a prefix such as "RU380Labels." or "--") is no slip.
+        size_t same = 0;
+        while (same < word.size() && same < c.size() && fold(word[same]) == fold(c[same])) ++same;
+        const std::string a = word.substr(same), b = c.substr(same);
+        const size_t allowed = std::max<size_t>(1, a.size() / 3);
+        if (b.size() > a.size() + allowed || b.size() + allowed < a.size()) continue;
+        const size_t dist = distance(a, b);
+        if (dist > allowed) continue;
+        if (dist < bestDistance) best = c, bestDistance = dist, tie = false;
+        else if (dist == bestDistance && c != best) tie = true;
+    }
+    return tie ? std::string() : best;
+}
+
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates) {
+    const std::string near = Nearest(word, candidates);
+    return near.empty() ? std::string() : "; did you mean \"" + near + "\"?";
 }
 
 std::string Shown(const std::string& text, size_t limit) {

@@ -33,6 +33,11 @@ inline constexpr size_t kMaxInputBytes = size_t{256} << 20;
 std::string Shown(const std::string& text, size_t limit = 80);
 // How messages name an input: its path, or "standard input" for "-".
 std::string InputName(const std::string& path);
+// The one candidate a slip of typing explains `word` by (letter case aside), for "did you mean";
+// empty when none is close enough or two are equally close.
+std::string Nearest(const std::string& word, const std::vector<std::string>& candidates);
+// "; did you mean "X"?" with the nearest candidate, or "" when there is none.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates);
 
 // One JSON value with its path, so that every complaint says where it is.
 class JsonNode {
@@ -42,6 +47,7 @@ public:
     [[noreturn]] void Fail(const std::string& expected) const {
         throw InputError(source_ + ": " + (path_.empty() ? "the top level" : path_) + ": expected " + expected);
     }
+    bool IsObject() const { return j_.is_object(); }
     bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_.at(key).is_null(); }
     JsonNode operator[](const char* key) const {
         if (!j_.is_object()) Fail("an object");
@@ -70,8 +76,10 @@ public:
             for (const char* k : keys) known = known || it.key() == k;
             if (!known) {
                 std::string list;
-                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-                JsonNode(it.value(), Join(it.key()), source_).Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown)");
+                std::vector<std::string> names;
+                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k, names.emplace_back(k);
+                JsonNode(it.value(), Join(it.key()), source_)
+                    .Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown" + DidYouMean(it.key(), names) + ")");
             }
         }
     }

@@ -96,6 +96,9 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"documents": [], "cases": [{"id": 9223372036854775808, "name": "x"}]})", "cases[0].id: expected a whole number"},
         {R"({"documents": [{"name": "D", "window": {"width": 18446744073709551615}, "sheets": []}]})",
          "documents[0].window.width: expected a whole number"},
+        {R"({"documents": [], "titel": "x"})", "p.json: titel: expected one of the members title, privileges, cases, "},
+        {R"({"documents": [], "titel": "x"})", "(\"titel\" is unknown; did you mean \"title\"?)"},
+        {R"({"documents": [], "setings": {}})", "(\"setings\" is unknown; did you mean \"settings\"?)"},
         // What a picture cannot draw: no size, a size past any screen, coordinates whose arithmetic overflows.
         {R"({"documents": [{"name": "D", "window": {"width": -1600}, "sheets": []}]})",
          "p.json: documents[0].window.width: expected a size in pixels from 1 to 100000"},

@@ -1,5 +1,6 @@
 #include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,12 @@ int32_t ReferenceRegistry::Join(const OpenKey& base, const std::string& subKey, 
     }
     if (rest.empty() && !subKey.empty()) return reg::ERROR_BAD_PATHNAME;  // "\" alone
     path = base.path.empty() ? rest : rest.empty() ? base.path : base.path + "\\" + rest;
+    size_t depth = 0;
+    for (size_t start = 0; !path.empty() && start <= path.size(); ++depth) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        if (end - start > kMaxKeyNameBytes || depth >= kMaxKeyDepth) return reg::ERROR_BAD_PATHNAME;
+        start = end + 1;
+    }
     return reg::ERROR_SUCCESS;
 }
 
@@ -177,7 +184,9 @@ int32_t ReferenceRegistry::WriteRaw(host::HKEY root, const std::string& path, co
     OpenKey base{root, "", reg::KEY_ALL_ACCESS};
     std::string joined;
     if (const int32_t rc = Join(base, path, joined); rc != reg::ERROR_SUCCESS) {
-        lastError_ = "\"" + path + "\" is no key path (empty parts or a leading backslash)";
+        lastError_ = "\"" + (path.size() > 80 ? path.substr(0, 77) + "..." : path) + "\" is no key path (empty parts, a leading backslash, a name longer than " +
+                     std::to_string(kMaxKeyNameBytes) + " bytes or more than " + std::to_string(kMaxKeyDepth) +
+                     " levels)";
         return rc;
     }
     if (data.size() > kMaxValueBytes) {
@@ -218,9 +227,10 @@ std::string DefaultUserStoreFile() {
     return base + "/RU380Labels/registry.db";
 }
 
-Ref<ReferenceRegistry> MakeDiskRegistry(const std::string& userFile, const std::string& machineFile) {
+Ref<ReferenceRegistry> MakeDiskRegistry(const std::string& userFile, const std::string& machineFile, bool readOnlyUser) {
     auto user = std::make_shared<SqliteRegistryStore>(userFile.empty() ? DefaultUserStoreFile() : userFile,
-                                                      SqliteRegistryStore::Mode::Create);
+                                                      readOnlyUser ? SqliteRegistryStore::Mode::ReadOnly
+                                                                   : SqliteRegistryStore::Mode::Create);
     std::string machinePath = machineFile;
     if (machinePath.empty())
         if (const char* env = std::getenv(kMachineStoreVariable)) machinePath = env;

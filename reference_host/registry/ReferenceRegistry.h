@@ -35,6 +35,9 @@ public:
     size_t OpenKeys() const { return open_.size(); }
 
     static constexpr uint32_t kMaxValueBytes = 1024 * 1024;
+    // The platform registry's bounds on key paths: a name of at most 255 bytes, 512 levels.
+    static constexpr size_t kMaxKeyNameBytes = 255;
+    static constexpr size_t kMaxKeyDepth = 512;
 
 private:
     struct OpenKey {
@@ -62,7 +65,8 @@ Ref<ReferenceRegistry> MakeMemoryRegistry();
 // The on-disk registry. The current user's store defaults to DefaultUserStoreFile(); the machine
 // store to the file named by RU380LABELS_MACHINE_REGISTRY, read-only when it cannot be written,
 // and to an empty read-only root when neither is given. Raises when a store file is unusable.
-Ref<ReferenceRegistry> MakeDiskRegistry(const std::string& userFile = {}, const std::string& machineFile = {});
+Ref<ReferenceRegistry> MakeDiskRegistry(const std::string& userFile = {}, const std::string& machineFile = {},
+                                        bool readOnlyUser = false);
 
 // $XDG_CONFIG_HOME/RU380Labels/registry.db, else ~/.config/RU380Labels/registry.db.
 std::string DefaultUserStoreFile();

@@ -197,7 +197,10 @@ void Settings::SetSymbolLibrarySeparatorTop(int32_t lNewValue) {
 
 std::string Settings::SymbolLibrarySymbolsPath() {
     return Trapping<std::string>("Get SymbolLibrarySymbolsPath", [&] {
-        const std::string defaultPath = host::Platform()->ComponentFolder() + "\\Symbols";
+        // Joined with the separator the host's folder is written with, so the path reads one way.
+        const std::string folder = host::Platform()->ComponentFolder();
+        const bool slashes = folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos;
+        const std::string defaultPath = folder + (slashes ? "/Symbols" : "\\Symbols");
         std::string d = defaultPath;
         const std::string path = GetKXSettingString(host::HKEY_CURRENT_USER, kSymbolLibraryKey, "Symbols Path", d);
         if (path.empty() || !host::Platform()->FindFiles(path)) return defaultPath;

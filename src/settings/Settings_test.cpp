@@ -98,7 +98,7 @@ TEST_F(SettingsTest, EveryGetterGivesItsDefaultFromAnEmptyRegistry) {
         {"StockpileHeight", [&] { return std::to_string(s.StockpileHeight()); }, "150"},
         {"SymbolLibraryWidth", [&] { return std::to_string(s.SymbolLibraryWidth()); }, "170"},
         {"SymbolLibrarySeparatorTop", [&] { return std::to_string(s.SymbolLibrarySeparatorTop()); }, "0"},
-        {"SymbolLibrarySymbolsPath", [&] { return s.SymbolLibrarySymbolsPath(); }, "/opt/ru380\\Symbols"},
+        {"SymbolLibrarySymbolsPath", [&] { return s.SymbolLibrarySymbolsPath(); }, "/opt/ru380/Symbols"},
         {"SymbolLibraryVisible", [&] { return std::to_string(s.SymbolLibraryVisible()); }, "1"},
         {"SymbolLibraryDefaultLibrary", [&] { return s.SymbolLibraryDefaultLibrary(); }, "Columns"},
         {"GapBarVisible", [&] { return std::to_string(s.GapBarVisible()); }, "1"},
@@ -357,15 +357,15 @@ TEST_F(SettingsTest, SymbolsPathFallsBackWhenTheStoredPatternFindsNoFiles) {
         std::string expected;
     } cases[] = {
         {dir.Path() + "\\*.sym", dir.Path() + "\\*.sym"},
-        {dir.Path() + "\\*.none", "/opt/ru380\\Symbols"},
+        {dir.Path() + "\\*.none", "/opt/ru380/Symbols"},
         // A folder followed by a separator lists its files; the folder name alone finds none.
         {dir.Path() + "\\", dir.Path() + "\\"},
         {dir.Path() + "/", dir.Path() + "/"},
-        {dir.Path(), "/opt/ru380\\Symbols"},
-        {empty.Path() + "\\", "/opt/ru380\\Symbols"},
-        {dir.File("sub") + "\\", "/opt/ru380\\Symbols"},  // holds only a folder
-        {"/no/such/folder\\", "/opt/ru380\\Symbols"},
-        {"   ", "/opt/ru380\\Symbols"},
+        {dir.Path(), "/opt/ru380/Symbols"},
+        {empty.Path() + "\\", "/opt/ru380/Symbols"},
+        {dir.File("sub") + "\\", "/opt/ru380/Symbols"},  // holds only a folder
+        {"/no/such/folder\\", "/opt/ru380/Symbols"},
+        {"   ", "/opt/ru380/Symbols"},
     };
     for (const auto& c : cases) {
         PutText(SL, "Symbols Path", c.stored);

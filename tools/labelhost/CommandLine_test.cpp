@@ -62,6 +62,8 @@ struct Invocation {
     int code;
     std::string out;       // how the first line of standard output starts
     std::string err;       // how the first line of standard error starts
+    std::vector<std::string> lines = {};  // whole lines standard output holds, in this order
+    std::string never = "";               // what standard output does not hold
 };
 
 TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
@@ -71,7 +73,58 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
     const std::string usage = "Run \"labelhost --help\" for the verbs";
     const Invocation cases[] = {
         // Help and version go to standard output and succeed, for every verb too.
-        {"--help", "", false, 0, help, ""},
+        {"--help", "", false, 0, help, "",
+         {"Usage: labelhost [OPTIONS] [VERB]", "  -h,--help                   print this help and exit",
+          "  --version                   print labelhost's version and exit", "Verbs:",
+          "  show                        print the plant as the reference host holds it",
+          "Exit codes: 0 done; 1 bad input (a missing, unreadable or malformed file, an unknown object,",
+          "A file argument of - is standard input."}},
+        // Each verb's help names its values in the program's words and leaves the exit codes to labelhost's.
+        {"help show", "", false, 0, "print the plant", "",
+         {"Usage: labelhost show [OPTIONS] PLANT", "  PLANT (required)            the plant file"}, "Exit codes"},
+        {"run -h", "", false, 0, runHelp, "",
+         {"Usage: labelhost run [OPTIONS] PLANT SCENARIO", "  PLANT (required)            the plant file",
+          "  SCENARIO (required)         the scenario file",
+          "  --json                      print each journal entry as one JSON object on a line",
+          "  --store FILE                run on this settings store instead of a registry in memory (made when missing)",
+          "  --pictures DIR              the folder where render steps put their pictures (made when missing)",
+          "Registry: a run reads and writes the editor's settings in a registry in memory, filled from the",
+          "plant's \"registry\" member, that is gone when the run ends. With --store FILE it runs on that",
+          "settings store instead (the plant's registry values are written into it): the user's own is"},
+         "Exit codes"},
+        {"help sweep", "", false, 0, "run a scenario once", "",
+         {"Usage: labelhost sweep [OPTIONS] [PLANT] [SCENARIO]",
+          "  PLANT                       the plant file (required without --tour)",
+          "  --plant FILE                with --tour: the plant to tour (default: the bundled sample plant)",
+          "  --section N                 with --tour: sweep only this section (1 is the first)"},
+         "Exit codes"},
+        {"help tour", "", false, 0, "the built-in tour", "",
+         {"  --pictures DIR              a folder for pictures of the sheet before and after each section (made when "
+          "missing; without it the tour writes no file)"},
+         "Exit codes"},
+        {"help settings", "", false, 0, "list or write", "",
+         {"  --store FILE                the settings store to list or write (default: the user's, under the "
+          "configuration folder); a listing makes no file",
+          "  set                         write one setting"},
+         "Exit codes"},
+        {"help settings set", "", false, 0, "write one setting", "",
+         {"Usage: labelhost settings set [OPTIONS] NAME VALUE", "  NAME (required)             the setting's name, as the listing shows it",
+          "--store FILE (see \"labelhost help settings\") may come before or after NAME VALUE."},
+         "Exit codes"},
+        {"help settings raw", "", false, 0, "write one registry value", "",
+         {"  KIND (required)             REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number",
+          "  --bytes                     VALUE is hex bytes whatever the kind"},
+         "Exit codes"},
+        {"help import", "", false, 0, "turn a DEXPI", "",
+         {"  PID (required)              the P&ID, an XML file",
+          "  -o,--output FILE (required) the plant file to write (- is standard output)"},
+         "Exit codes"},
+        {"help render", "", false, 0, "draw a document's", "",
+         {"  -o,--output FILE (required) the picture to write (- is standard output)",
+          "  --document NAME             the document to draw (default: the active one)"},
+         "Exit codes"},
+        {"help help", "", false, 0, "print help on labelhost", "",
+         {"Usage: labelhost help [OPTIONS] [VERB...]"}, "Exit codes"},
         {"-h", "", false, 0, help, ""},
         {"help", "", false, 0, help, ""},
         {"help run", "", false, 0, runHelp, ""},
@@ -96,8 +149,24 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         {"settings set --json A B", "", false, 2, "", "labelhost: settings set: unknown flag \"--json\""},
         {"help --json", "", false, 2, "", "labelhost: help: unknown flag \"--json\""},
         {"run " + kPlant, "", false, 2, "", "labelhost: run: SCENARIO is required"},
-        {"show " + kPlant + " extra", "", false, 2, "", "labelhost: show: The following argument was not expected: extra"},
-        {"tour --plant", "", false, 2, "", "labelhost: tour: --plant"},
+        {"show " + kPlant + " extra", "", false, 2, "", "labelhost: show: \"extra\" is not expected"},
+        {"tour --plant", "", false, 2, "", "labelhost: tour: --plant needs a value"},
+        {"import in.xml", "", false, 2, "", "labelhost: import: --output is required"},
+        // A slip of typing is answered with what was meant.
+        {"rnu", "", false, 2, "", "labelhost: unknown verb \"rnu\"; did you mean \"run\"?"},
+        {"help Tour", "", false, 2, "", "labelhost: help: unknown verb \"Tour\"; did you mean \"tour\"?"},
+        {"help rnu", "", false, 2, "", "labelhost: help: unknown verb \"rnu\"; did you mean \"run\"?"},
+        {"help settings sett", "", false, 2, "", "labelhost: help: unknown verb \"settings sett\"; did you mean \"set\"?"},
+        {"run --jsn " + kPlant + " " + kSwitches, "", false, 2, "", "labelhost: run: unknown flag \"--jsn\"; did you mean \"--json\"?"},
+        {"sweep --tour --sectoin 2", "", false, 2, "", "labelhost: sweep: unknown flag \"--sectoin\"; did you mean \"--section\"?"},
+        // The settings: flags after the verb's words, a store that is named, one that is not made.
+        {"help settings set", "", false, 0, "write one setting", ""},
+        {"settings set RefreshRate 5 --store s.db", "", false, 0, "RefreshRate = 5", ""},
+        {"settings --store ''", "", false, 2, "", "labelhost: settings: --store needs a file"},
+        {"settings --store nodir/x.db", "", false, 1, "", "labelhost: settings: nodir/x.db: the folder nodir does not exist"},
+        {"run --store '' " + kPlant + " " + kSwitches, "", false, 2, "", "labelhost: run: --store needs a file"},
+        {"run --store nodir/x.db " + kPlant + " " + kSwitches, "", false, 1, "",
+         "labelhost: nodir/x.db: the folder nodir does not exist"},
         {"run - -", "", false, 2, "", "labelhost: only one of PLANT and SCENARIO can be -"},
         // A sweep takes a plant and a scenario, or --tour with --plant and --section.
         {"help sweep", "", false, 0, "run a scenario once for each fault point it reaches", ""},
@@ -141,7 +210,31 @@ TEST(LabelhostCommandLine, ExitCodesAndFirstLines) {
         if (c.code == 0) {
             EXPECT_EQ(o.err, "") << c.args;
         }
+        size_t from = 0;
+        for (const auto& line : c.lines) {
+            const size_t at = ("\n" + o.out).find("\n" + line + "\n", from);
+            EXPECT_NE(at, std::string::npos) << c.args << ": no line \"" << line << "\" after the one before in\n" << o.out;
+            if (at != std::string::npos) from = at + line.size();
+        }
+        if (!c.never.empty()) {
+            EXPECT_EQ(o.out.find(c.never), std::string::npos) << c.args << ":\n" << o.out;
+        }
+        // The parser's own words stay out of every help text.
+        for (const char* word : {"TEXT", "REQUIRED", "UINT", "Print this help", "Display program"})
+            EXPECT_EQ(o.out.find(word), std::string::npos) << c.args << ": " << word;
     }
+}
+
+// A run keeps its settings in memory unless it is told to run on a store.
+TEST(LabelhostCommandLine, RunOnAStoreKeepsWhatTheCommandsWrote) {
+    TempFolder dir;
+    const std::string store = dir.File("user.db"), scenario = kSource + "/samples/scenarios/fielddialog.json";
+    ASSERT_EQ(Labelhost("run " + kPlant + " " + scenario).code, 0);
+    EXPECT_EQ(Labelhost("settings --store " + store).out.find("ModifyFieldFormLastTab = 0 (default)\n") != std::string::npos, true);
+    const auto run = Labelhost("run --store " + store + " " + kPlant + " " + scenario);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto listed = Labelhost("settings --store " + store);
+    EXPECT_NE(listed.out.find("ModifyFieldFormLastTab = 2 (stored)\n"), std::string::npos) << listed.out;
 }
 
 TEST(LabelhostCommandLine, CommandsListsEveryClassAndWhetherThisBuildHasIt) {

@@ -11,6 +11,7 @@
 
 namespace ru380labels::labelhost {
 
+using reference::DidYouMean;
 using reference::InputError;
 using reference::JsonNode;
 using reference::TheJournal;
@@ -232,7 +233,11 @@ void ScenarioRunner::Step(const JsonNode& step, size_t index) {
         if (step.Has(verb.c_str())) return (this->*handler)(step);
     std::string verbs;
     for (const auto& [verb, handler] : Verbs()) verbs += (verbs.empty() ? "" : ", ") + verb;
-    step.Fail("a step: one of " + verbs);
+    std::string near;
+    if (step.IsObject())
+        for (const auto& [member, value] : step.Members())
+            if (near.empty()) near = DidYouMean(member, StepNames());
+    step.Fail("a step: one of " + verbs + (near.empty() ? "" : " (" + near.substr(2) + ")"));
 }
 
 void ScenarioRunner::StartStep(const JsonNode& step) {
@@ -245,7 +250,8 @@ void ScenarioRunner::StartStep(const JsonNode& step) {
     try {
         command = CreateCommand(progId);
     } catch (const Failure& f) {
-        step[key].Fail("the program identifier of a command class (" + f.Description() + ")");
+        step[key].Fail("the program identifier of a command class (" + f.Description() +
+                       DidYouMean(progId, RegisteredProgIds()) + ")");
     }
     Heading(std::string(key) + " " + progId + " as " + alias);
     Launch(std::move(command), progId, alias, std::string(key) == "start");

@@ -115,6 +115,12 @@ TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
          "steps[1].event: expected a command-control event"},
         {R"({"steps": [{"select": ["Nobody"]}]})", "steps[0].select[0]: expected the name of a drawing object"},
         {R"({"steps": [{"dance": 1}]})", "s.json: steps[0]: expected a step: one of start, create, event"},
+        // A slip of typing in a step, a member or a program identifier is answered with what was meant.
+        {R"({"steps": [{"strat": "RU380Labels.MarkUp"}]})", "fault (did you mean \"start\"?)"},
+        {R"({"steps": [{"start": "RU380Labels.MarkUp", "sa": "m"}]})",
+         "s.json: steps[0].sa: expected one of the members start, create, as (\"sa\" is unknown; did you mean \"as\"?)"},
+        {R"({"steps": [{"start": "RU380Labels.ModifyFeild"}]})",
+         "program identifier \"RU380Labels.ModifyFeild\"; did you mean \"RU380Labels.ModifyField\"?)"},
         {R"({"steps": [{"create": "RU380Labels.MarkUp", "as": "m"}, {"mouse": "MouseUp", "command": "m"}]})",
          "steps[1].command: expected a command whose form has a mouse control"},
         {R"({"steps": [{"fault": "GetSetting"}]})", "steps[0].fault: expected a member of the reference host written Owner.Member"},

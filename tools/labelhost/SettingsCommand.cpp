@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 
 #include "RU380Labels/base/Text.h"
@@ -121,7 +122,7 @@ void ShowReports(size_t since, std::ostream& err) {
     const auto& entries = TheJournal().Entries();
     for (size_t i = since; i < entries.size(); ++i)
         if (entries[i].kind == "ReportError")
-            err << "labelhost settings: " << entries[i]["procedure"] << " reported: " << entries[i]["description"]
+            err << "labelhost: settings: " << entries[i]["procedure"] << " reported: " << entries[i]["description"]
                 << " (" << entries[i]["number"] << ")\n";
 }
 
@@ -152,7 +153,7 @@ int List(Settings& settings, std::ostream& out, std::ostream& err) {
             out << e.name << " = " << e.get(settings) << " (" << (Stored(e) ? "stored" : "default") << ")\n";
         } catch (...) {
             const Failure f = CurrentFailure();
-            err << "labelhost settings: " << e.name << " cannot be read: " << f.Description() << " (" << f.Number()
+            err << "labelhost: settings: " << e.name << " cannot be read: " << f.Description() << " (" << f.Number()
                 << ")\n";
             rc = 1;
         }
@@ -183,22 +184,28 @@ int Set(Settings& settings, reference::ReferenceRegistry& registry, const std::s
     const auto entries = Entries();
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return name == e.name; });
     if (it == entries.end()) {
-        err << "labelhost settings: there is no setting named " << Quoted(name) << "\n";
+        err << "labelhost: settings: there is no setting named " << Quoted(name) << "\n";
         return 1;
     }
     if (!it->set) {
-        err << "labelhost settings: " << name << " is read-only and cannot be set\n";
+        err << "labelhost: settings: " << name << " is read-only and cannot be set\n";
         return 1;
     }
     int32_t n = 0;
     bool b = false;
     if (it->kind == Kind::Number && !ParseNumber(value, n)) {
-        err << "labelhost settings: " << name << " takes a whole number from -2147483648 to 2147483647, not "
+        err << "labelhost: settings: " << name << " takes a whole number from -2147483648 to 2147483647, not "
             << Quoted(value) << "\n";
         return 1;
     }
+    // The settings read a text through a buffer of kStringBufferBytes with its terminating zero.
+    if (it->kind == Kind::Text && value.size() >= kStringBufferBytes) {
+        err << "labelhost: settings: " << name << " takes a text of at most " << kStringBufferBytes - 1
+            << " bytes (a longer one is not read back), not one of " << value.size() << " bytes\n";
+        return 1;
+    }
     if (it->kind == Kind::Boolean && !ParseBoolean(value, b)) {
-        err << "labelhost settings: " << name << " takes True or False, not " << Quoted(value) << "\n";
+        err << "labelhost: settings: " << name << " takes True or False, not " << Quoted(value) << "\n";
         return 1;
     }
     const size_t mark = TheJournal().Size();
@@ -210,7 +217,7 @@ int Set(Settings& settings, reference::ReferenceRegistry& registry, const std::s
     ShowReports(mark, err);
     if (!written) {
         const std::string why = registry.LastError().empty() ? "the registry refused the value" : registry.LastError();
-        err << "labelhost settings: " << name << " was not written: " << why << "\n";
+        err << "labelhost: settings: " << name << " was not written: " << why << "\n";
         return 1;
     }
     out << name << " = " << it->get(settings) << "\n";
@@ -227,24 +234,26 @@ int Raw(reference::ReferenceRegistry& registry, const std::vector<std::string>& 
     std::vector<uint8_t> data;
     std::string why;
     if (!reference::SplitRootPath(key, root, path)) {
-        err << "labelhost settings: " << Quoted(key) << " does not start with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE\n";
+        err << "labelhost: settings: " << Quoted(key) << " does not start with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE\n";
         return 1;
     }
     if (!reference::ParseValueKind(args[3], type)) {
-        err << "labelhost settings: " << Quoted(args[3])
+        err << "labelhost: settings: " << Quoted(args[3])
             << " is no value kind (REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number)\n";
         return 1;
     }
     if (bytes ? !reference::ParseHexBytes(args[4], data) : !reference::EncodeValueText(type, args[4], data, why)) {
-        err << "labelhost settings: the value takes " << (bytes ? "bytes written in hex, such as \"0a ff 10\"" : why)
+        err << "labelhost: settings: the value takes " << (bytes ? "bytes written in hex, such as \"0a ff 10\"" : why)
             << ", not " << Quoted(args[4]) << "\n";
         return 1;
     }
     if (registry.WriteRaw(root, path, name, type, data) != reg::ERROR_SUCCESS) {
-        err << "labelhost settings: " << name << " was not written: " << registry.LastError() << "\n";
+        err << "labelhost: settings: " << name << " was not written: " << registry.LastError() << "\n";
         return 1;
     }
     out << host::RootName(root) << "\\" << path << " " << Quoted(name) << " written (" << data.size() << " bytes)\n";
+    if (type == reg::REG_SZ && data.size() >= kStringBufferBytes)
+        out << "The settings read a text of " << kStringBufferBytes << " bytes or more as their default.\n";
     return 0;
 }
 }  // namespace
@@ -260,7 +269,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
             bytes = true;
         } else if (args[i] == "--store") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
-                err << "labelhost settings: --store needs a file\n" << usage;
+                err << "labelhost: settings: --store needs a file\n" << usage;
                 return 2;
             }
             storeFile = args[++i];
@@ -275,11 +284,22 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
         return 2;
     }
 
+    // A store named on the command line is made only in a folder that exists: a mistyped folder is
+    // no place for the user's settings.
+    if (!storeFile.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(storeFile).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            err << "labelhost: settings: " << storeFile << ": the folder " << folder.string() << " does not exist\n";
+            return 1;
+        }
+    }
     Ref<reference::ReferenceRegistry> registry;
     try {
-        registry = reference::MakeDiskRegistry(storeFile);
+        // A listing only reads: a store that does not exist yet lists the defaults and is not made.
+        registry = reference::MakeDiskRegistry(storeFile, {}, listing);
     } catch (...) {
-        err << "labelhost settings: " << CurrentFailure().Description() << "\n";
+        err << "labelhost: settings: " << CurrentFailure().Description() << "\n";
         return 1;
     }
     if (raw) return Raw(*registry, rest, bytes, out, err);

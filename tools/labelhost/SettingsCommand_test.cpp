@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,13 @@ namespace {
 
 using reference::ScopedEnv;
 using reference::TempFolder;
+
+// "\\k" `count` times: a key path that many levels below its root.
+std::string Levels(size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) path += "\\k";
+    return path;
+}
 
 class SettingsCommandTest : public ::testing::Test {
 protected:
@@ -65,6 +73,11 @@ TEST_F(SettingsCommandTest, RawValuesAreWrittenAsGiven) {
         {{"raw", "HKCU\\X", "N", "REG_DWORD", "-2147483649"}, "the value takes a whole number from -2147483648 to 4294967295"},
         {{"raw", "HKCU\\X", "N", "REG_BINARY", "xyz"}, "the value takes bytes written in hex"},
         {{"raw", "HKCU\\\\X", "N", "REG_SZ", "v"}, "N was not written: \"\\X\" is no key path"},
+        // Key paths within the platform registry's bounds: 512 levels, names of 255 bytes.
+        {{"raw", "HKCU" + Levels(513), "N", "REG_SZ", "v"},
+         "labelhost: settings: N was not written: \"k\\k\\k"},
+        {{"raw", "HKCU\\" + std::string(256, 'k'), "N", "REG_SZ", "v"},
+         "is no key path (empty parts, a leading backslash, a name longer than 255 bytes or more than 512 levels)"},
     };
     for (const auto& [args, expected] : bad) {
         std::vector<std::string> full = {"--store", store};
@@ -72,6 +85,11 @@ TEST_F(SettingsCommandTest, RawValuesAreWrittenAsGiven) {
         EXPECT_EQ(Run(full), 1);
         EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
     }
+    ASSERT_EQ(Run({"--store", store, "raw", "HKCU" + Levels(512), "N", "REG_SZ", "v"}), 0) << err.str();
+    // A text the settings cannot read back is written as asked, and said to be.
+    ASSERT_EQ(Run({"--store", store, "raw", sketch + "Symbol Library", "Default Library", "REG_SZ", std::string(255, 'v')}), 0);
+    EXPECT_EQ(out.str().substr(out.str().find('\n') + 1),
+              "The settings read a text of 255 bytes or more as their default.\n");
 }
 
 TEST_F(SettingsCommandTest, ListsDefaultsThenWhatWasSet) {
@@ -97,6 +115,12 @@ TEST_F(SettingsCommandTest, ListsDefaultsThenWhatWasSet) {
 }
 
 TEST_F(SettingsCommandTest, UsesTheUserStoreUnderTheConfigurationFolderByDefault) {
+    // A listing only reads: it makes neither the store nor its folder.
+    ASSERT_EQ(Run({}), 0) << err.str();
+    EXPECT_EQ(Line("RefreshRate"), "RefreshRate = 0 (default)");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("config")));
+    ASSERT_EQ(Run({"--store", dir.File("new.db")}), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
     ASSERT_EQ(Run({"set", "RefreshRate", "5"}), 0) << err.str();
     std::ifstream in(dir.File("config/RU380Labels/registry.db"));
     EXPECT_TRUE(in.good());
@@ -119,6 +143,11 @@ TEST_F(SettingsCommandTest, RefusesBadRequestsWithOneClearMessage) {
         {{"set", "StockpileHeight"}, 2, "usage: labelhost settings"},
         {{"--store"}, 2, "--store needs a file"},
         {{"frobnicate"}, 2, "usage: labelhost settings"},
+        {{"set", "SymbolLibraryDefaultLibrary", std::string(255, 'x')}, 1,
+         "labelhost: settings: SymbolLibraryDefaultLibrary takes a text of at most 254 bytes (a longer one is not read "
+         "back), not one of 255 bytes"},
+        {{"--store", "nodir/x.db"}, 1, "labelhost: settings: nodir/x.db: the folder nodir does not exist"},
+        {{"--store", "nodir/x.db", "set", "RefreshRate", "1"}, 1, "labelhost: settings: nodir/x.db: the folder nodir does not exist"},
     };
     for (auto& c : cases) {
         auto args = c.args;
@@ -126,12 +155,17 @@ TEST_F(SettingsCommandTest, RefusesBadRequestsWithOneClearMessage) {
         EXPECT_EQ(Run(args), c.rc) << c.message;
         const std::string said = err.str();
         EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_TRUE(said.rfind("labelhost: settings: ", 0) == 0 || said.rfind("usage: ", 0) == 0) << said;
         // One message; a wrong command line adds the usage line after it.
         const bool withUsage = c.rc == 2 && c.message.rfind("usage", 0) != 0;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), withUsage ? 2 : 1) << said;
     }
     ASSERT_EQ(Run({"--store", store}), 0);
     EXPECT_EQ(Line("StockpileHeight"), "StockpileHeight = 150 (default)");
+    EXPECT_FALSE(std::filesystem::exists("nodir"));
+    ASSERT_EQ(Run({"--store", store, "set", "SymbolLibraryDefaultLibrary", std::string(254, 'x')}), 0) << err.str();
+    ASSERT_EQ(Run({"--store", store}), 0);
+    EXPECT_EQ(Line("SymbolLibraryDefaultLibrary"), "SymbolLibraryDefaultLibrary = \"" + std::string(254, 'x') + "\" (stored)");
 }
 
 TEST_F(SettingsCommandTest, ACorruptStoreIsNamedAndLeftAlone) {

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@
 #include "labelhost/Show.h"
 #include "labelhost/Sweep.h"
 #include "labelhost/Tour.h"
+#include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/JsonInput.h"
 #include "RU380Labels/reference_host/PlantFile.h"
+#include "RU380Labels/reference_host/registry/ReferenceRegistry.h"
 
 namespace {
 using namespace ru380labels;
+using reference::DidYouMean;
 
 const char* const kExitCodes =
     "Exit codes: 0 done; 1 bad input (a missing, unreadable or malformed file, an unknown object,\n"
@@ -61,8 +66,36 @@ std::string RunFooter() {
     return "A scenario is {\"description\": \"...\", \"steps\": [...]}; each step is an object with one of\n" +
            steps + "\n"
            "The README's \"Scenario files\" section gives each with its members. The transcript gives each\n"
-           "step, then the journal entries it caused.\n\n" + kExitCodes;
+           "step, then the journal entries it caused.\n\n"
+           "Registry: a run reads and writes the editor's settings in a registry in memory, filled from the\n"
+           "plant's \"registry\" member, that is gone when the run ends. With --store FILE it runs on that\n"
+           "settings store instead (the plant's registry values are written into it): the user's own is\n"
+           "the one \"labelhost settings\" lists, " + reference::DefaultUserStoreFile() + ".";
 }
+
+// `run --store FILE`: the run's registry is that settings store, for as long as the run lasts.
+class StoreInstallation {
+public:
+    explicit StoreInstallation(const std::string& file) {
+        if (file.empty()) return;
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            throw reference::InputError(file + ": the folder " + folder.string() + " does not exist");
+        previous_ = host::Registry();
+        host::InstallRegistry(reference::MakeDiskRegistry(file));
+        installed_ = true;
+    }
+    ~StoreInstallation() {
+        if (installed_) host::InstallRegistry(previous_);
+    }
+    StoreInstallation(const StoreInstallation&) = delete;
+    StoreInstallation& operator=(const StoreInstallation&) = delete;
+
+private:
+    Ref<host::IRegistry> previous_;
+    bool installed_ = false;
+};
 
 // Runs the chosen verb; answers the exit code.
 class LabelHost {
@@ -71,10 +104,10 @@ public:
                        "it loads a plant (drawings, engineering data, settings), runs scenarios of\n"
                        "commands and user actions, and prints what the component made happen.\n",
                        "labelhost") {
-        app_.set_version_flag("--version", std::string("labelhost ") + RU380_VERSION);
+        app_.set_help_flag("-h,--help", "print this help and exit");
+        app_.set_version_flag("--version", std::string("labelhost ") + RU380_VERSION, "print labelhost's version and exit");
         app_.get_formatter()->label("SUBCOMMAND", "VERB");
         app_.get_formatter()->label("SUBCOMMANDS", "VERBS");
-        app_.footer(kExitCodes);
         app_.require_subcommand(0, 1);
 
         show_ = app_.add_subcommand("show", "print the plant as the reference host holds it");
@@ -84,6 +117,7 @@ public:
         run_->add_option("PLANT", plant_, "the plant file")->required();
         run_->add_option("SCENARIO", scenario_, "the scenario file")->required();
         run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
+        run_->add_option("--store", store_, "run on this settings store instead of a registry in memory (made when missing)");
         run_->add_option("--pictures", pictures_, "the folder where render steps put their pictures (made when missing)");
         run_->footer(RunFooter());
 
@@ -99,8 +133,7 @@ public:
                        "       labelhost sweep --tour [--plant PLANT] [--section N] [--json].\n"
                        "Each run line names the member that failed, the reports, what went to the editor and how many\n"
                        "commands ended; the summary counts fault points, the distinct host members the runs reached,\n"
-                       "runs, runs with reports, escapes and commands left running.\n\n" +
-                       std::string(kExitCodes));
+                       "runs, runs with reports, escapes and commands left running.");
 
         tour_ = app_.add_subcommand("tour", "the built-in tour of every command");
         tour_->add_option("--plant", plant_, "the plant to tour (default: the bundled sample plant)");
@@ -109,13 +142,17 @@ public:
                                                    "(made when missing; without it the tour writes no file)");
 
         settings_ = app_.add_subcommand("settings", "list or write the editor's settings");
-        settings_->add_option("--store", store_, "the current user's settings store (default: the one under "
-                                                 "the user's configuration folder)");
+        settings_->add_option("--store", store_, "the settings store to list or write (default: the user's, under "
+                                                 "the configuration folder); a listing makes no file");
         set_ = settings_->add_subcommand("set", "write one setting");
+        set_->fallthrough();  // settings set NAME VALUE --store FILE
+        set_->footer("--store FILE (see \"labelhost help settings\") may come before or after NAME VALUE.");
         set_->add_option("NAME", name_, "the setting's name, as the listing shows it")->required();
         set_->add_option("VALUE", value_, "its new value")->required();
 
         raw_ = settings_->add_subcommand("raw", "write one registry value as it is, of any kind");
+        raw_->fallthrough();
+        raw_->footer("--store FILE (see \"labelhost help settings\") may come before or after the verb's words.");
         raw_->add_option("KEY", rawKey_, "the key path, starting with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE")->required();
         raw_->add_option("NAME", name_, "the value's name")->required();
         raw_->add_option("KIND", rawKind_, "REG_SZ, REG_DWORD, REG_BINARY, another REG_ name or a number")->required();
@@ -134,9 +171,13 @@ public:
         commands_ = app_.add_subcommand("commands", "list the command classes and whether this build has them");
 
         help_ = app_.add_subcommand("help", "print help on labelhost or on one verb");
-        help_->add_option("VERB", helpVerb_, "the verb to explain");
-        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, commands_, help_})
+        help_->add_option("VERB", helpVerb_, "the verb to explain, such as run or settings set");
+        // Set last, as a verb made after it would repeat it.
+        app_.footer(kExitCodes);
+        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, commands_, help_}) {
             verb->group("Verbs");
+            NameValues(verb);
+        }
     }
 
     int Main(int argc, char** argv) {
@@ -152,7 +193,17 @@ public:
         } catch (const CLI::ParseError& e) {
             return Usage(Complaint(argc, argv, e));
         }
-        return Dispatch();
+        // No input may end the program but with a message: what the verbs do not catch is caught here.
+        try {
+            return Dispatch();
+        } catch (const std::bad_alloc&) {
+            std::cerr << "labelhost: out of memory\n";
+        } catch (const std::exception& e) {
+            std::cerr << "labelhost: " << e.what() << "\n";
+        } catch (...) {
+            std::cerr << "labelhost: an unknown failure\n";
+        }
+        return 1;
     }
 
 private:
@@ -166,6 +217,8 @@ private:
             }
             if (run_->parsed()) {
                 if (plant_ == "-" && scenario_ == "-") return Usage("only one of PLANT and SCENARIO can be -");
+                if (run_->count("--store") && store_.empty()) return Usage("run: --store needs a file");
+                StoreInstallation store(store_);
                 reference::ReferenceHost host;
                 reference::LoadPlantFile(host, plant_);
                 labelhost::ScenarioRunner runner(host, std::cout, json_);
@@ -209,6 +262,7 @@ private:
                                           pictures_);
             }
             if (settings_->parsed()) {
+                if (settings_->count("--store") && store_.empty()) return Usage("settings: --store needs a file");
                 std::vector<std::string> args;
                 if (!store_.empty()) args.insert(args.end(), {"--store", store_});
                 if (set_->parsed()) args.insert(args.end(), {"set", name_, value_});
@@ -229,11 +283,16 @@ private:
                     std::cout << app_.get_formatter()->make_help(&app_, "labelhost", CLI::AppFormatMode::Normal);
                     return 0;
                 }
-                if (const CLI::App* verb = Verb(&app_, helpVerb_)) {
-                    std::cout << verb->help("labelhost");
-                    return 0;
+                CLI::App* verb = &app_;
+                std::string path;
+                for (const auto& word : helpVerb_) {
+                    CLI::App* next = Verb(verb, word);
+                    path += (path.empty() ? "" : " ") + word;
+                    if (!next) return Usage("help: unknown verb \"" + path + "\"" + DidYouMean(word, VerbNames(verb)));
+                    verb = next;
                 }
-                return Usage("help: unknown verb \"" + helpVerb_ + "\"");
+                std::cout << verb->help(verb->get_parent() == &app_ ? "labelhost" : "labelhost " + path.substr(0, path.rfind(' ')));
+                return 0;
             }
             return Usage("say what to do");  // only flags that are no verb, such as --json alone
         } catch (const reference::InputError& e) {
@@ -254,10 +313,16 @@ private:
             const std::string word = argv[i];
             if (word == "--") break;
             if (word.size() > 1 && word[0] == '-') {
-                const CLI::Option* option = at->get_option_no_throw(word.substr(0, word.find('=')));
-                if (!option)
+                const std::string flag = word.substr(0, word.find('='));
+                const CLI::Option* option = nullptr;
+                // A verb that falls through also takes its parent's flags (settings set NAME VALUE --store F).
+                for (CLI::App* a = at; a && !option; a = a->get_fallthrough() ? a->get_parent() : nullptr)
+                    option = a->get_option_no_throw(flag);
+                if (!option) {
+                    const std::string near = DidYouMean(flag, FlagNames(at));
                     return (where.empty() ? "" : where + ": ") + "unknown flag \"" + word + "\"" +
-                           (where.empty() ? "" : " (\"labelhost help " + where + "\" lists its flags)");
+                           (!near.empty() ? near : where.empty() ? "" : " (\"labelhost help " + where + "\" lists its flags)");
+                }
                 if (option->get_items_expected_min() > 0 && word.find('=') == std::string::npos) ++i;
                 continue;
             }
@@ -265,10 +330,62 @@ private:
                 at = verb;
                 where += (where.empty() ? "" : " ") + word;
             } else if (at == &app_) {
-                return "unknown verb \"" + word + "\"";
+                return "unknown verb \"" + word + "\"" + DidYouMean(word, VerbNames(&app_));
             }
         }
-        return (where.empty() ? "" : where + ": ") + e.what();
+        return (where.empty() ? "" : where + ": ") + Reworded(e);
+    }
+
+    // The parser's own messages in the words of the rest of the program.
+    static std::string Reworded(const CLI::ParseError& e) {
+        const std::string what = e.what();
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && what.find(':') != std::string::npos)
+            return LongName(what.substr(0, what.find(':'))) + " needs a value";
+        if (dynamic_cast<const CLI::ExtrasError*>(&e) && what.find(": ") != std::string::npos)
+            return "\"" + what.substr(what.find(": ") + 2) + "\" is not expected";
+        if (dynamic_cast<const CLI::RequiredError*>(&e) && what.find(' ') != std::string::npos)
+            return LongName(what.substr(0, what.find(' '))) + what.substr(what.find(' '));
+        return what;
+    }
+
+    // "-o,--output" as "--output".
+    static std::string LongName(const std::string& names) {
+        const size_t comma = names.rfind(',');
+        return comma == std::string::npos ? names : names.substr(comma + 1);
+    }
+
+    static std::vector<std::string> VerbNames(CLI::App* parent) {
+        std::vector<std::string> names;
+        for (const CLI::App* verb : parent->get_subcommands({})) names.push_back(verb->get_name());
+        return names;
+    }
+
+    static std::vector<std::string> FlagNames(CLI::App* verb) {
+        std::vector<std::string> names;
+        for (CLI::App* a = verb; a; a = a->get_fallthrough() ? a->get_parent() : nullptr)
+            for (const CLI::Option* option : a->get_options({}))
+                if (option->nonpositional()) {
+                    for (const auto& n : option->get_lnames()) names.push_back("--" + n);
+                    for (const auto& n : option->get_snames()) names.push_back("-" + n);
+                }
+        return names;
+    }
+
+    // Help shows what a value is instead of the parser's type names (TEXT, UINT).
+    static void NameValues(CLI::App* verb) {
+        for (CLI::Option* option : verb->get_options({})) {
+            if (option->get_expected_max() == 0) continue;  // a flag
+            if (option->get_positional()) {
+                option->option_text(option->get_required() ? "(required)" : " ");
+                continue;
+            }
+            const std::string name = option->get_name(false, true);
+            const std::string value = name.find("pictures") != std::string::npos  ? "DIR"
+                                      : name.find("section") != std::string::npos ? "N"
+                                      : name.find("document") != std::string::npos ? "NAME"
+                                                                                   : "FILE";
+            option->option_text(value + (option->get_required() ? " (required)" : ""));
+        }
     }
 
     // The verb of that name under `parent`, nullptr for none.
@@ -295,8 +412,9 @@ private:
     CLI::App* raw_ = nullptr;
     CLI::App* commands_ = nullptr;
     CLI::App* help_ = nullptr;
-    std::string plant_, scenario_, store_, name_, value_, helpVerb_, pid_, output_, document_, rawKey_, rawKind_,
+    std::string plant_, scenario_, store_, name_, value_, pid_, output_, document_, rawKey_, rawKind_,
         pictures_, tourPlant_;
+    std::vector<std::string> helpVerb_;
     bool json_ = false, rawBytes_ = false, tourSweep_ = false;
     std::string sectionText_;
 };
