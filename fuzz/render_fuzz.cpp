@@ -9,6 +9,7 @@
 
 #include "Check.h"
 #include "labelhost/Render.h"
+#include "labelhost/Utf8.h"
 #include "RU380Labels/reference_host/Journal.h"
 #include "RU380Labels/reference_host/PlantFile.h"
 
@@ -17,20 +18,9 @@ namespace {
 // Where `svg` holds a byte that is no UTF-8 or a character XML 1.0 has none for; npos when none.
 size_t FirstUnreadable(const std::string& svg) {
     for (size_t i = 0; i < svg.size();) {
-        const unsigned char c = static_cast<unsigned char>(svg[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > svg.size()) return i;
-        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char b = static_cast<unsigned char>(svg[i + k]);
-            if ((b & 0xC0) != 0x80) return i;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF ||
-            (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r'))
-            return i;
-        i += len;
+        const ru380labels::labelhost::Utf8Char c = ru380labels::labelhost::DecodeUtf8(svg, i);
+        if (!c.whole || !ru380labels::labelhost::IsXmlChar(c.cp)) return i;
+        i += c.length;
     }
     return std::string::npos;
 }

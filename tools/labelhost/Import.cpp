@@ -14,6 +14,7 @@
 #include "RU380Labels/base/Variant.h"
 #include "labelhost/FontMetrics.h"
 #include "labelhost/OutputFile.h"
+#include "labelhost/Utf8.h"
 #include "RU380Labels/reference_host/JsonInput.h"
 
 namespace ru380labels::labelhost {
@@ -135,29 +136,20 @@ std::string DeclaredEncoding(const std::string& xml) {
 
 // Where `text` first holds a byte that is no UTF-8 or a character XML 1.0 has none for; npos for none.
 size_t FirstUnreadable(const std::string& text, std::string& why) {
-    char hex[48];
+    char said[48];
     for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool whole = len > 0 && i + len <= text.size();
-        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; whole && k < len; ++k) {
-            const unsigned char b = static_cast<unsigned char>(text[i + k]);
-            whole = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!whole || cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            std::snprintf(hex, sizeof hex, "the byte 0x%02X is no UTF-8", c);
-            why = hex;
+        const Utf8Char c = DecodeUtf8(text, i);
+        if (!c.whole || c.cp > 0x10FFFF || (c.cp >= 0xD800 && c.cp <= 0xDFFF)) {
+            std::snprintf(said, sizeof said, "the byte 0x%02X is no UTF-8", static_cast<unsigned char>(text[i]));
+            why = said;
             return i;
         }
-        if (cp == 0xFFFE || cp == 0xFFFF || (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')) {
-            std::snprintf(hex, sizeof hex, "U+%04X is no character of XML", static_cast<unsigned>(cp));
-            why = hex;
+        if (!IsXmlChar(c.cp)) {
+            std::snprintf(said, sizeof said, "U+%04X is no character of XML", static_cast<unsigned>(c.cp));
+            why = said;
             return i;
         }
-        i += len;
+        i += c.length;
     }
     return std::string::npos;
 }

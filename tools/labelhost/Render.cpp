@@ -1,5 +1,6 @@
 #include "labelhost/Render.h"
 #include "labelhost/OutputFile.h"
+#include "labelhost/Utf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,38 +27,26 @@ namespace {
 
 }  // namespace
 
-// XML 1.0 reads only characters of its range: no C0 control but tab, no surrogate, no U+FFFE or
-// U+FFFF. Anything else, and bytes that are no UTF-8 (overlong forms included), becomes U+FFFD.
+// XML 1.0 reads only the characters of its range; anything else, and bytes that are no UTF-8
+// (overlong forms included), becomes U+FFFD. Line breaks are kept out of attribute values too.
 std::string XmlText(const std::string& s) {
     static const char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool whole = len > 0 && i + len <= s.size();  // a lead byte and its continuation bytes
-        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; whole && k < len; ++k) {
-            const unsigned char b = static_cast<unsigned char>(s[i + k]);
-            whole = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        const bool overlong = whole && cp < kLeast[len];
-        if (!whole || overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF ||
-            (cp < 0x20 && cp != '\t')) {
+        const Utf8Char c = DecodeUtf8(s, i);
+        if (!c.whole || !IsXmlChar(c.cp) || c.cp == '\n' || c.cp == '\r') {
             out += kReplacement;
-            // A well-formed character XML cannot hold is replaced whole; anything else byte by byte.
-            i += whole && !overlong ? len : 1;
+            i += c.length;  // a well-formed character XML cannot hold is replaced whole, anything else byte by byte
             continue;
         }
-        switch (cp) {
+        switch (c.cp) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out.append(s, i, len);
+        default: out.append(s, i, c.length);
         }
-        i += len;
+        i += c.length;
     }
     return out;
 }

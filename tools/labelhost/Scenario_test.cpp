@@ -116,7 +116,8 @@ TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
         {R"({"steps": [{"select": ["Nobody"]}]})", "steps[0].select[0]: expected the name of a drawing object"},
         {R"({"steps": [{"dance": 1}]})", "s.json: steps[0]: expected a step: one of start, create, event"},
         // A slip of typing in a step, a member or a program identifier is answered with what was meant.
-        {R"({"steps": [{"strat": "RU380Labels.MarkUp"}]})", "fault (did you mean \"start\"?)"},
+        {R"({"steps": [{"strat": "RU380Labels.MarkUp"}]})", "s.json: steps[0]: expected a step: one of start, create, "},
+        {R"({"steps": [{"strat": "RU380Labels.MarkUp"}]})", " (did you mean \"start\"?)"},
         {R"({"steps": [{"start": "RU380Labels.MarkUp", "sa": "m"}]})",
          "s.json: steps[0].sa: expected one of the members start, create, as (\"sa\" is unknown; did you mean \"as\"?)"},
         {R"({"steps": [{"start": "RU380Labels.ModifyFeild"}]})",
