@@ -5,19 +5,7 @@
 cmake_minimum_required(VERSION 3.20)
 set(scratch ${BUILD_DIR}/stub-binding-test)
 file(REMOVE_RECURSE ${scratch})
-set(config)
-if(CONFIG)
-  set(config --config ${CONFIG})
-endif()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " line "${ARGN}")
-    message(FATAL_ERROR "${line}\nfailed (${rc}):\n${out}")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchRun.cmake)
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${scratch}/prefix ${config})
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/stub-binding -B ${scratch}/build -G ${GENERATOR}

@@ -6,19 +6,13 @@ cmake_minimum_required(VERSION 3.20)
 set(SCRATCH ${BUILD_DIR}/shared-package-test)
 file(REMOVE_RECURSE ${SCRATCH})
 set(CONFIG "")
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " line "${ARGN}")
-    message(FATAL_ERROR "${line}\nfailed (${rc}):\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchRun.cmake)
 # No optimisation: the libraries are built to be linked and run once, not to be fast.
-step(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SCRATCH}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SCRATCH}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
      -DCMAKE_BUILD_TYPE= -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DRU380_LABELHOST=OFF -DRU380_BENCH=OFF
      "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-undefined")
-step(${CMAKE_COMMAND} --build ${SCRATCH}/build -j${JOBS})
-step(${CMAKE_COMMAND} --install ${SCRATCH}/build --prefix ${SCRATCH}/prefix)
+run(${CMAKE_COMMAND} --build ${SCRATCH}/build -j${JOBS})
+run(${CMAKE_COMMAND} --install ${SCRATCH}/build --prefix ${SCRATCH}/prefix)
 file(GLOB libraries ${SCRATCH}/prefix/lib*/libru380labels.so* ${SCRATCH}/prefix/lib*/libru380reference.so*)
 if(NOT libraries)
   message(FATAL_ERROR "BUILD_SHARED_LIBS installed no shared libraries in ${SCRATCH}/prefix")
