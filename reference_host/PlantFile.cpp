@@ -144,7 +144,8 @@ UnitsFieldState ReadUnits(const JsonNode& n) {
 
 // Model coordinates and sizes beyond this cannot be drawn: a picture's arithmetic would overflow.
 constexpr double kMaxCoordinate = 1e9;
-constexpr int32_t kMaxWindowPixels = 100000;
+// An imported drawing may be 100 m across at 4 pixels a millimetre.
+constexpr int32_t kMaxWindowPixels = 1000000;
 
 double Coordinate(const JsonNode& n) {
     const double v = n.Num();
@@ -163,7 +164,7 @@ Box BoxOf(const JsonNode& n) {
 
 int32_t WindowPixels(const JsonNode& n) {
     const int32_t v = n.Int();
-    if (v < 1 || v > kMaxWindowPixels) n.Fail("a size in pixels from 1 to 100000");
+    if (v < 1 || v > kMaxWindowPixels) n.Fail("a size in pixels from 1 to 1000000");
     return v;
 }
 

@@ -101,9 +101,9 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"documents": [], "setings": {}})", "(\"setings\" is unknown; did you mean \"settings\"?)"},
         // What a picture cannot draw: no size, a size past any screen, coordinates whose arithmetic overflows.
         {R"({"documents": [{"name": "D", "window": {"width": -1600}, "sheets": []}]})",
-         "p.json: documents[0].window.width: expected a size in pixels from 1 to 100000"},
-        {R"({"documents": [{"name": "D", "window": {"height": 100001}, "sheets": []}]})",
-         "p.json: documents[0].window.height: expected a size in pixels from 1 to 100000"},
+         "p.json: documents[0].window.width: expected a size in pixels from 1 to 1000000"},
+        {R"({"documents": [{"name": "D", "window": {"height": 1000001}, "sheets": []}]})",
+         "p.json: documents[0].window.height: expected a size in pixels from 1 to 1000000"},
         {R"({"documents": [{"name": "D", "window": {"scale": 1e300}, "sheets": []}]})",
          "p.json: documents[0].window.scale: expected a scale greater than 0 and at most 10000"},
         {R"({"documents": [{"name": "D", "window": {"origin": [0, -1e308]}, "sheets": []}]})",

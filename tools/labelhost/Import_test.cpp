@@ -199,6 +199,15 @@ TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
     }
 }
 
+// The widest drawing the importer takes makes a plant the loader takes.
+TEST_F(ImportTest, TheWidestDrawingLoads) {
+    const ImportResult r = ImportDexpi("<PlantModel><Equipment ID=\"a\"/><Drawing><Extent><Min X=\"0\" Y=\"0\"/>"
+                                       "<Max X=\"100000\" Y=\"100000\"/></Extent></Drawing></PlantModel>",
+                                       "wide.xml");
+    reference::LoadPlantText(host, r.plant.dump(), "wide.json");
+    EXPECT_EQ(host.app->activeDocument->windows->items.front()->width, 400000);
+}
+
 TEST_F(ImportTest, AFileDeclaredInIso8859_1IsReadInIt) {
     const ImportResult r = ImportDexpi(
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PlantModel><Equipment ID=\"E\"><GenericAttributes>"
