@@ -405,10 +405,16 @@ TEST_F(EditControlManagerTest, FocusEventsOfEveryManagedControlAreForwarded) {
     };
     m.SetActiveControl(eSingleLineText, true, Variant("v"));
     f.Show();
-    f.cmbNewValue.Visible(true);  // not the active control, still watched
-    f.cmbNewValue.SetFocus();
-    f.cmdOK.SetFocus();
-    EXPECT_THAT(seen, ElementsAre("Validate", "LostFocus"));
+    // Each of the five is watched, the active one or not.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&f.txtValue, &f.edtNewValue, &f.DTPicker,
+                                                              &f.cmbNewValue, &f.lstNewValue}) {
+        SCOPED_TRACE(c->Name());
+        seen.clear();
+        c->Visible(true);
+        c->SetFocus();
+        f.cmdOK.SetFocus();
+        EXPECT_THAT(seen, ElementsAre("Validate", "LostFocus"));
+    }
 
     keep = true;
     f.cmbNewValue.SetFocus();

@@ -606,6 +606,8 @@ TEST_F(FieldDialogTest, DescriptiveTextsAreWrittenWhenTheFormatHoldsAStar) {
 
 TEST_F(FieldDialogTest, TheBooleanFormatIsNotStored) {
     ASSERT_TRUE(Open(AddField(Field(host::datatype::Boolean, Variant(true), "Yes/No"))));
+    EXPECT_EQ(CastRef<host::FormatControl>(dialog->KXCBoolFormatCtl.Object())->FormatText(), "Yes/No")
+        << "offered for editing";
     User("press", "cmdMore");
     User("tab", "tabMore", "1");
     User("type", "KXCBoolFormatCtl", "On/Off");
