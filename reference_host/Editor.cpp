@@ -354,6 +354,10 @@ void RefTooltipDisplay::SetText(double x, double y, double z, const std::string&
                                 int32_t vertical) {
     FaultPoint("TooltipDisplay.SetText");
     text = t;
+    this->x = x;
+    this->y = y;
+    this->horizontal = horizontal;
+    this->vertical = vertical;
     TheJournal().Add("Tooltip.SetText",
                      {{"x", JournalValue::Real(x)}, {"y", JournalValue::Real(y)}, {"z", JournalValue::Real(z)}, {"text", t},
                       {"font", font}, {"size", JournalValue::Real(size)}, {"a7", a7}, {"a8", a8}, {"a9", a9},

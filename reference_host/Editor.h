@@ -249,6 +249,9 @@ public:
     void Show() override;
     std::string text;
     bool shown = false;
+    // Where the text was placed, in model coordinates, and how it is aligned there.
+    double x = 0, y = 0;
+    int32_t horizontal = 0, vertical = 0;
 };
 
 class RefHighlightDisplay : public host::HighlightDisplay {

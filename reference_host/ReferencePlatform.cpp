@@ -36,6 +36,26 @@ std::string ButtonsName(int32_t buttons) {
     default: return std::to_string(buttons & 7);
     }
 }
+
+// A message box as a window, for a person who answers it on a screen.
+class MessageBoxWindow : public host::IModalWindow {
+public:
+    MessageBoxWindow(std::string title, std::string prompt, std::string buttons)
+        : title_(std::move(title)), prompt_(std::move(prompt)), buttons_(std::move(buttons)) {}
+    std::string WindowName() const override { return "MsgBox"; }
+    std::string Caption() const override { return title_; }
+    bool IsModalOpen() const override { return true; }
+    void UserAction(const std::string&, const std::string&, const std::string&) override {}
+    std::vector<Properties> Picture() const override {
+        return {{{"window", Variant(std::string("MsgBox"))},
+                 {"caption", Variant(title_)},
+                 {"prompt", Variant(prompt_)},
+                 {"buttons", Variant(buttons_)}}};
+    }
+
+private:
+    std::string title_, prompt_, buttons_;
+};
 }  // namespace
 
 ReferencePlatform::ReferencePlatform() : componentFolder(ProgramFolder()) {
@@ -186,7 +206,12 @@ int32_t ReferencePlatform::MsgBox(const std::string& prompt, int32_t buttons, co
     UserStep step;
     int32_t answer = host::mb::AnswerOK;
     std::string said = "OK";
-    if (TakeStep("MsgBox", step)) {
+    bool answered = TakeStep("MsgBox", step);
+    if (!answered && onAwaitUser) {
+        MessageBoxWindow box(title, prompt, ButtonsName(buttons));
+        answered = onAwaitUser(box, step);
+    }
+    if (answered) {
         said = step.value.empty() ? step.control : step.value;
         const std::string a = LCase(said);
         answer = a == "cancel" ? host::mb::AnswerCancel
@@ -209,7 +234,7 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
     const std::string name = window.WindowName();
     while (window.IsModalOpen()) {
         UserStep step;
-        if (!TakeStep(name, step)) {
+        if (!TakeStep(name, step) && !(onAwaitUser && onAwaitUser(window, step))) {
             scriptFailures_.push_back("window " + name + " was left open by the script");
             TheJournal().Add("ScriptLeftOpen", {{"window", name}});
             window.UserAction("close", "", "");
@@ -236,6 +261,7 @@ void ReferencePlatform::RunModal(host::IModalWindow& window, int64_t /*ownerHwnd
             scriptFailures_.push_back("in window " + name + ": " + f.Description());
         }
     }
+    if (onWindowChange) onWindowChange(window, "closed");
     TheJournal().Add("ModalClosed", {{"window", name}});
 }
 
@@ -245,16 +271,19 @@ void ReferencePlatform::WindowShown(host::IModalWindow& window, bool modal, int6
     // A form's own handle, so that the owner of a window shown over it can be told from others.
     if (const auto* form = dynamic_cast<const ui::Form*>(&window)) fields.emplace_back("hwnd", form->hWnd());
     TheJournal().Add(modal ? "ShowModal" : "Show", std::move(fields));
+    if (onWindowChange) onWindowChange(window, modal ? "shown modal" : "shown");
 }
 
 void ReferencePlatform::WindowHidden(host::IModalWindow& window) {
     FaultPoint("Platform.WindowHidden");
     TheJournal().Add("Hide", {{"window", window.WindowName()}});
+    if (onWindowChange) onWindowChange(window, "hidden");
 }
 
 void ReferencePlatform::WindowUnloaded(host::IModalWindow& window, int unloadMode) {
     FaultPoint("Platform.WindowUnloaded");
     TheJournal().Add("Unload", {{"window", window.WindowName()}, {"mode", unloadMode}});
+    if (onWindowChange) onWindowChange(window, "unloaded");
 }
 
 void ReferencePlatform::WindowPointer(host::IModalWindow& window, int16_t pointer) {

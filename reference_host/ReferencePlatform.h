@@ -72,6 +72,13 @@ public:
     std::function<void(host::IModalWindow&, const std::string&)> onRender;
     // Runs on DoEvents, so a driver can raise events while a command waits.
     std::function<void()> onDoEvents;
+    // A person instead of a script (labelhost serve): asked for the next step in an open modal
+    // window, or in a message box (window "MsgBox"), when the script has none queued for it; blocks
+    // until the person acts. False: nobody will answer, and the window is left as the script leaves it.
+    std::function<bool(host::IModalWindow&, UserStep&)> onAwaitUser;
+    // Told of every window shown, hidden or unloaded ("shown", "shown modal", "hidden", "unloaded") and of the end
+    // of each modal loop ("closed"), so a screen can draw what is open.
+    std::function<void(host::IModalWindow&, const char* change)> onWindowChange;
 
     // The scripted user. Steps are queued per window name ("MsgBox" for message boxes); a window
     // whose queue runs dry while it is still open is closed from its title bar and the run fails.

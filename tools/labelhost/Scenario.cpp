@@ -84,6 +84,16 @@ void ScenarioRunner::RunText(const std::string& text, const std::string& source)
     Run(reference::ParseJson(text, source), source);
 }
 
+bool ScenarioRunner::Picks(const std::string& alias) const {
+    const auto it = commands_.find(alias);
+    return it != commands_.end() && it->second.basic->Control() && it->second.basic->Mouse();
+}
+
+void ScenarioRunner::RunStep(const nlohmann::json& step, const std::string& source) {
+    Step(JsonNode(step, "", source), stepsRun_++);
+    Flush();
+}
+
 void ScenarioRunner::Run(const nlohmann::json& scenario, const std::string& source) {
     const JsonNode root(scenario, "", source);
     root.OnlyKeys({"description", "steps"});

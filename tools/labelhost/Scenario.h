@@ -26,6 +26,12 @@ public:
     void Run(const nlohmann::json& scenario, const std::string& source);
     void RunFile(const std::string& path);
     void RunText(const std::string& text, const std::string& source);
+    // Runs one step, numbered after the steps run before it, for a host that takes steps as a
+    // person makes them; bad input raises reference::InputError and changes nothing.
+    void RunStep(const nlohmann::json& step, const std::string& source);
+    // Prints the journal entries made since the last print, as a step's end does; for a host that
+    // shows them while a step waits in a modal window.
+    void Flush();
 
     // The step verbs a scenario can use, in the order they are tried.
     static std::vector<std::string> StepNames();
@@ -51,6 +57,9 @@ public:
         bool bound = true;  // false: Command_Initialize failed and the editor released it
     };
     const std::vector<Started>& StartedCommands() const { return started_; }
+    // Whether a command of that name is alive, and whether its form takes the mouse.
+    bool IsLive(const std::string& alias) const { return commands_.count(alias) > 0; }
+    bool Picks(const std::string& alias) const;
 
 private:
     struct Live {
@@ -94,7 +103,6 @@ private:
     void CallComponent(const std::string& procedure, const std::function<void()>& call);
     void EndIfDone(const std::string& alias, Live& live);
     void Release(const std::string& alias);
-    void Flush();
     void PrintLabels(const Ref<reference::RefDocument>& document);
     // The pointer over a model point of the active sheet window: the cursor moves to its screen pixel.
     void MoveCursorTo(double x, double y);
@@ -109,6 +117,7 @@ private:
     bool json_;
     size_t printed_ = 0;
     size_t step_ = 0;
+    size_t stepsRun_ = 0;
     std::map<std::string, Live> commands_;
     std::vector<std::string> problems_;
     std::string picturePrefix_;

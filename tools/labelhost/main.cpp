@@ -14,6 +14,7 @@
 #include "labelhost/OutputFile.h"
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
+#include "labelhost/serve/Serve.h"
 #include "labelhost/SettingsCommand.h"
 #include "labelhost/Show.h"
 #include "labelhost/Sweep.h"
@@ -168,13 +169,25 @@ public:
         render_->add_option("-o,--output", output_, "the picture to write (- is standard output)")->required();
         render_->add_option("--document", document_, "the document to draw (default: the active one)");
 
+        serve_ = app_.add_subcommand("serve", "serve a plant to a browser on this machine");
+        serve_->add_option("PLANT", plant_, "the plant file")->required();
+        serve_->add_option("--port", serveOptions_.port, "the port (default 0: a free one)")->check(CLI::Range(0, 65535));
+        serve_->add_option("--address", serveOptions_.address,
+                           "the address to listen on (default 127.0.0.1; another one is warned of)");
+        serve_->add_flag("--open", serveOptions_.open, "open the page in the desktop's browser");
+        serve_->footer("Prints the page's address, with its access token, on one line and serves until Ctrl-C or\n"
+                       "SIGTERM. The page shows the active sheet, the toolbar of commands, the prompt, the open\n"
+                       "windows and the transcript; the mouse and keyboard reach the component as the editor's\n"
+                       "events would. Every request needs the token; requests naming another host or origin are\n"
+                       "refused.\n\n" + std::string(kExitCodes));
+
         commands_ = app_.add_subcommand("commands", "list the command classes and whether this build has them");
 
         help_ = app_.add_subcommand("help", "print help on labelhost or on one verb");
         help_->add_option("VERB", helpVerb_, "the verb to explain, such as run or settings set");
         // Set last, as a verb made after it would repeat it.
         app_.footer(kExitCodes);
-        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, commands_, help_}) {
+        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, serve_, commands_, help_}) {
             verb->group("Verbs");
             NameValues(verb);
         }
@@ -274,6 +287,10 @@ private:
             std::ostream& summary = output_ == "-" ? std::cerr : std::cout;
             if (import_->parsed()) return labelhost::RunImport(pid_, output_, summary);
             if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, summary);
+            if (serve_->parsed()) {
+                serveOptions_.plant = plant_;
+                return labelhost::RunServe(serveOptions_, std::cout, std::cerr);
+            }
             if (commands_->parsed()) {
                 ListCommands(std::cout);
                 return 0;
@@ -411,6 +428,8 @@ private:
     CLI::App* sweep_ = nullptr;
     CLI::App* raw_ = nullptr;
     CLI::App* commands_ = nullptr;
+    CLI::App* serve_ = nullptr;
+    labelhost::ServeOptions serveOptions_;
     CLI::App* help_ = nullptr;
     std::string plant_, scenario_, store_, name_, value_, pid_, output_, document_, rawKey_, rawKind_,
         pictures_, tourPlant_;
