@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/JsonInput.h"
 
 namespace ru380labels::labelhost::serve {

@@ -1,9 +1,22 @@
 #include "labelhost/serve/Screen.h"
 
-#include "RU380Labels/commands/CommandClasses.h"
+#include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Clients.h"
+#include "RU380Labels/ui/CheckBox.h"
+#include "RU380Labels/ui/ComboBox.h"
+#include "RU380Labels/ui/CommandButton.h"
+#include "RU380Labels/ui/DTPicker.h"
 #include "RU380Labels/ui/Form.h"
+#include "RU380Labels/ui/Frame.h"
+#include "RU380Labels/ui/HostControlSlot.h"
+#include "RU380Labels/ui/ImageList.h"
+#include "RU380Labels/ui/Label.h"
+#include "RU380Labels/ui/ListView.h"
 #include "RU380Labels/ui/OutsideControl.h"
+#include "RU380Labels/ui/RichTextBox.h"
+#include "RU380Labels/ui/TabControl.h"
+#include "RU380Labels/ui/TabStrip.h"
+#include "RU380Labels/ui/TextBox.h"
 #include "labelhost/Render.h"
 
 namespace ru380labels::labelhost::serve {
