@@ -504,7 +504,8 @@ def run_baseline(plant):
 
 
 def spread(values):
-    return f"median {statistics.median(values) * 1000:.0f} ms (from {min(values) * 1000:.0f} to {max(values) * 1000:.0f})"
+    ms = [v * 1000 for v in values]
+    return f"median {statistics.median(ms):.2f} ms (from {min(ms):.2f} to {max(ms):.2f}, {len(ms)} runs)"
 
 
 def main():
@@ -524,7 +525,7 @@ def main():
         print("  a click's round trip to the field dialog shown:", spread(f["click"]))
         print(f"  labelhost run, the same click (a run with {REPEATS} less one without, per click):", spread(run_step))
         print("  labelhost run, loading the plant and starting the command:", spread(f["run"]["empty"]))
-        print(f"  round trip / run's step: {statistics.median(f['click']) / max(statistics.median(run_step), 1e-6):.1f}")
+        print(f"  round trip / run's step, medians: {statistics.median(f['click']) / max(statistics.median(run_step), 1e-9):.0f}")
     result = program.result
     print(f"{result.testsRun - len(result.failures) - len(result.errors) - len(result.skipped)} passed, "
           f"{len(result.failures) + len(result.errors)} failed, {len(result.skipped)} skipped")
