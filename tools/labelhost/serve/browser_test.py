@@ -164,8 +164,12 @@ class Page(unittest.TestCase):
         self.until(lambda d: d.find_element("id", "connection").text == "live", "the page is live")
 
     def until(self, condition, what, timeout=WAIT):
+        from selenium.common.exceptions import StaleElementReferenceException
         from selenium.webdriver.support.ui import WebDriverWait
-        return WebDriverWait(self.driver, timeout, poll_frequency=0.01).until(condition, "waited in vain until " + what)
+        # The page draws controls anew as they change: an element found a moment ago may be gone.
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.01,
+                             ignored_exceptions=(StaleElementReferenceException,)).until(
+            condition, "waited in vain until " + what)
 
     def css(self, selector):
         return self.driver.find_element("css selector", selector)
@@ -337,14 +341,20 @@ class Page(unittest.TestCase):
         self.wait_journal("action=header, control=lstLabels, value=Label Type")
         def row(item):  # by the object the label is for
             return list_view.find_element("xpath", f'.//tbody/tr[td[2][text()="{item}"]]')
+
+        def selected(item):  # read in one go: the rows are drawn anew with each change
+            return self.driver.execute_script(
+                "const r = [...document.querySelectorAll('.window[data-window=\"frmHiddenLabels\"] tbody tr')]"
+                ".find(tr => tr.children[1].textContent === arguments[0]); return !!r && r.className === 'selected';",
+                item)
         self.assertEqual(len(list_view.find_elements("css selector", "tbody tr")), 3)  # V4752 was hidden before
         row("P4711").click()
-        self.until(lambda d: "selected" in row("P4711").get_attribute("class"), "the first row is selected")
+        self.until(lambda d: selected("P4711"), "the first row is selected")
         # On the row's first cell: the row itself is wider than the list (its last column is very wide).
         self.actions().key_down(Keys.CONTROL).click(row("H1007").find_element("tag name", "td")).key_up(Keys.CONTROL) \
             .perform()
-        self.until(lambda d: "selected" in row("H1007").get_attribute("class"), "the second row is selected too")
-        self.assertIn("selected", row("P4711").get_attribute("class"))
+        self.until(lambda d: selected("H1007"), "the second row is selected too")
+        self.assertTrue(selected("P4711"))
         self.picture("serve-hidden-labels.png")
         self.press("frmHiddenLabels", "cmdOK")
         self.no_window("frmHiddenLabels")
