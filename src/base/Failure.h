@@ -22,7 +22,7 @@ inline constexpr int32_t AutomationError = 440;
 }  // namespace err
 
 // The standard description of a runtime error number ("" for numbers it does not know).
-RU380LABELS_API RU380LABELS_API std::string StandardDescription(int32_t number);
+RU380LABELS_API std::string StandardDescription(int32_t number);
 
 class RU380LABELS_API Failure : public std::exception {
 public:
@@ -47,10 +47,10 @@ private:
 inline constexpr const char* kRuntimeSource = "RU380Labels";
 
 // Raises a runtime error with its standard description.
-[[noreturn]] RU380LABELS_API RU380LABELS_API void Raise(int32_t number, const std::string& source = kRuntimeSource);
-[[noreturn]] RU380LABELS_API RU380LABELS_API void Raise(int32_t number, const std::string& source, const std::string& description);
+[[noreturn]] RU380LABELS_API void Raise(int32_t number, const std::string& source = kRuntimeSource);
+[[noreturn]] RU380LABELS_API void Raise(int32_t number, const std::string& source, const std::string& description);
 
 // Turns whatever was thrown into a Failure: library exceptions are trapped like any other failure.
-RU380LABELS_API RU380LABELS_API Failure CurrentFailure();
+RU380LABELS_API Failure CurrentFailure();
 
 }  // namespace ru380labels

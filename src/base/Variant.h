@@ -70,29 +70,29 @@ private:
 };
 
 // Conversions. A value that cannot convert raises 13, null raises 94, out of range raises 6.
-RU380LABELS_API RU380LABELS_API bool CBool(const Variant& v);
-RU380LABELS_API RU380LABELS_API std::string CStr(const Variant& v);
-RU380LABELS_API RU380LABELS_API int16_t CInt(const Variant& v);
-RU380LABELS_API RU380LABELS_API int32_t CLng(const Variant& v);
-RU380LABELS_API RU380LABELS_API double CDbl(const Variant& v);
-RU380LABELS_API RU380LABELS_API Date CDate(const Variant& v);
+RU380LABELS_API bool CBool(const Variant& v);
+RU380LABELS_API std::string CStr(const Variant& v);
+RU380LABELS_API int16_t CInt(const Variant& v);
+RU380LABELS_API int32_t CLng(const Variant& v);
+RU380LABELS_API double CDbl(const Variant& v);
+RU380LABELS_API Date CDate(const Variant& v);
 
 // Classic equality: empty equals 0, "" and False; null equals nothing, itself included.
-RU380LABELS_API RU380LABELS_API bool VarEqual(const Variant& a, const Variant& b);
+RU380LABELS_API bool VarEqual(const Variant& a, const Variant& b);
 
 // Number and date texts, invariant culture.
-RU380LABELS_API RU380LABELS_API std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
-RU380LABELS_API RU380LABELS_API std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
-RU380LABELS_API RU380LABELS_API bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
+RU380LABELS_API std::string FormatDouble(double d);  // up to 15 significant digits, no trailing zeros
+RU380LABELS_API std::string FormatDate(Date d);      // yyyy-mm-dd, with Thh:mm:ss when there is a time of day
+RU380LABELS_API bool TryParseDouble(const std::string& text, double& out);  // blanks around allowed
 // yyyy-mm-dd with an optional Thh:mm[:ss] (or a blank before the time), digits only, blanks around
 // allowed; false for anything else and for a date outside the years the type holds.
-RU380LABELS_API RU380LABELS_API bool TryParseDate(const std::string& text, Date& out);
+RU380LABELS_API bool TryParseDate(const std::string& text, Date& out);
 // Raises 6 for a year outside 100 to 9999, 5 for a day, month or time of day that does not exist.
-RU380LABELS_API RU380LABELS_API Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+RU380LABELS_API Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // The calendar date and time of day of a date (6 when out of range), seconds rounded.
-RU380LABELS_API RU380LABELS_API void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second);
+RU380LABELS_API void CivilOf(Date d, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 // A readable, typed rendering for journals and transcripts.
-RU380LABELS_API RU380LABELS_API std::string Describe(const Variant& v);
+RU380LABELS_API std::string Describe(const Variant& v);
 
 }  // namespace ru380labels

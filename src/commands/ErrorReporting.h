@@ -23,15 +23,15 @@ struct RU380LABELS_API Trap {
 };
 
 // The one error service, created through the platform's class factory at first use and kept.
-RU380LABELS_API RU380LABELS_API Ref<host::ErrorService> ErrorServiceInstance();
+RU380LABELS_API Ref<host::ErrorService> ErrorServiceInstance();
 // Drops the service as the component's unloading does; the next use creates a new one.
-RU380LABELS_API RU380LABELS_API void UnloadErrorService();
+RU380LABELS_API void UnloadErrorService();
 
-RU380LABELS_API RU380LABELS_API void Report(const Trap& trap, const Failure& failure);
+RU380LABELS_API void Report(const Trap& trap, const Failure& failure);
 // A condition the component detects itself: no failure was raised, the arguments are its own.
-RU380LABELS_API RU380LABELS_API void ReportCondition(const std::string& source, const std::string& description, int32_t number,
+RU380LABELS_API void ReportCondition(const std::string& source, const std::string& description, int32_t number,
                      const std::string& procedure);
-RU380LABELS_API RU380LABELS_API void Trace(const std::string& text);
+RU380LABELS_API void Trace(const std::string& text);
 
 // Runs a procedure's steps; a failure stops them and is reported as the trap says.
 // Answers whether the steps ran to their end.

@@ -21,9 +21,9 @@ struct RU380LABELS_API CommandClassInfo {
 };
 
 // The eleven command classes, whether built yet or not.
-RU380LABELS_API RU380LABELS_API const std::vector<CommandClassInfo>& CommandClassTable();
+RU380LABELS_API const std::vector<CommandClassInfo>& CommandClassTable();
 // The registered description: the long description, backslash and n, the short text.
-RU380LABELS_API RU380LABELS_API std::string ClassDescription(const CommandClassInfo& info);
+RU380LABELS_API std::string ClassDescription(const CommandClassInfo& info);
 
 // One command object: it owns its own form for its whole life.
 class RU380LABELS_API Command {
@@ -47,8 +47,8 @@ private:
 
 // Creates a command by program identifier ("RU380Labels." and the class name). An identifier
 // that names no registered class raises 429 with a description that names it.
-RU380LABELS_API RU380LABELS_API std::unique_ptr<Command> CreateCommand(const std::string& progId);
+RU380LABELS_API std::unique_ptr<Command> CreateCommand(const std::string& progId);
 // The program identifiers of the classes built so far, in table order.
-RU380LABELS_API RU380LABELS_API std::vector<std::string> RegisteredProgIds();
+RU380LABELS_API std::vector<std::string> RegisteredProgIds();
 
 }  // namespace ru380labels

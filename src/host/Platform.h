@@ -104,8 +104,8 @@ public:
 };
 
 // The platform the component runs on, installed by the host before any command is created.
-RU380LABELS_API RU380LABELS_API void InstallPlatform(Ref<IPlatform> platform);
-RU380LABELS_API RU380LABELS_API Ref<IPlatform> Platform();  // Nothing until installed; using it then raises 91
+RU380LABELS_API void InstallPlatform(Ref<IPlatform> platform);
+RU380LABELS_API Ref<IPlatform> Platform();  // Nothing until installed; using it then raises 91
 
 // Creates an outside object and takes it as the interface the caller needs (13 when it lacks it).
 template <class T>

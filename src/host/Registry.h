@@ -79,10 +79,10 @@ public:
 };
 
 // The registry the component runs on, installed by the host like the platform.
-RU380LABELS_API RU380LABELS_API void InstallRegistry(Ref<IRegistry> registry);
-RU380LABELS_API RU380LABELS_API Ref<IRegistry> Registry();  // Nothing until installed; using it then raises 91
+RU380LABELS_API void InstallRegistry(Ref<IRegistry> registry);
+RU380LABELS_API Ref<IRegistry> Registry();  // Nothing until installed; using it then raises 91
 
 // The text of a root handle ("HKEY_CURRENT_USER"), or the number for any other handle.
-RU380LABELS_API RU380LABELS_API std::string RootName(HKEY key);
+RU380LABELS_API std::string RootName(HKEY key);
 
 }  // namespace ru380labels::host

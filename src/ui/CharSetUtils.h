@@ -13,6 +13,6 @@ inline constexpr int32_t kJapaneseLcid = 0x411;
 inline constexpr int16_t kShiftJisCharset = 128;
 
 // Never fails: a control without a font, or any other failure, is passed over.
-RU380LABELS_API RU380LABELS_API void SetControlsCharset(const std::vector<ui::Control*>& controls);
+RU380LABELS_API void SetControlsCharset(const std::vector<ui::Control*>& controls);
 
 }  // namespace ru380labels
