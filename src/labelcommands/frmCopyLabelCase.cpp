@@ -57,6 +57,9 @@ void frmCopyLabelCase::CopyLabelCase(Ref<host::LabelRecord>& oLabel) {
         if (const auto initial = CaseNumber(oLabel->CaseId())) {
             selector->InitialCaseId(*initial);
             selector->UseInitialCase(true);
+        } else {
+            // A selector remembers its last use: without this it would preselect that case.
+            selector->UseInitialCase(false);
         }
         selector->Title(kSelectorTitle);
         // The selector loads its cases as it shows, and has a first choice whenever it answers true.
@@ -84,8 +87,10 @@ void frmCopyLabelCase::ExecuteCopy(std::string& sDocumentId, std::string& sLabel
         Report(kExecuteTrap, failure);
         // A failing error display is not trapped here: the caller's trap reports it.
         auto display = host::CreateObject<host::ErrorDisplay>(host::kErrorDisplayClass);
-        display->Show(failure.Description(), m_oDBserver->Title() + " (Server)", Variant(),
-                      m_oDBserver->Application()->hwnd());
+        // The heading is read before the owner: arguments are evaluated in no fixed order.
+        const std::string heading = m_oDBserver->Title() + " (Server)";
+        const int64_t owner = m_oDBserver->Application()->hwnd();
+        display->Show(failure.Description(), heading, Variant(), owner);
     }
 }
 

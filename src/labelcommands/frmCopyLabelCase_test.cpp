@@ -66,12 +66,16 @@ TEST_F(CopyLabelCaseTest, OnlyACaseNumberIsPreselectedAndTheShownCaseIsTheSource
         const char* from;  // the case the label shows
         bool rejected;     // by the data server, which has no such case
     };
+    // The selector remembers its last use, so each case without a number follows one with.
     const Case cases[] = {
-        {"", "", "1", false},  // no case of its own: the document's
-        {"   ", "", "1", false},
-        {"winter", "", "winter", true},
-        {"99999999999", "", "99999999999", true},
         {" 3 ", "3", " 3 ", false},
+        {"", "", "1", false},  // no case of its own: the document's
+        {" 3 ", "3", " 3 ", false},
+        {"   ", "", "1", false},
+        {" 3 ", "3", " 3 ", false},
+        {"winter", "", "winter", true},
+        {" 3 ", "3", " 3 ", false},
+        {"99999999999", "", "99999999999", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caseId);
@@ -180,6 +184,21 @@ TEST_F(CopyLabelCaseTest, ARejectedCopyIsReportedOnceAndShownUnderTheServerTitle
               (std::vector<std::string>{"ServiceRejected", "ReportError", "ErrorDisplay", "Done"}));
     EXPECT_TRUE(Stored(labels[0], "3") == Variant(30.0));
     ExpectEndedWithDoneOnly();
+}
+
+TEST_F(CopyLabelCaseTest, TheErrorDisplaysHeadingIsReadBeforeItsOwner) {
+    InstalledDiagramService(host)->rejections["DwgAppDiagram::CopyLabelCase"] = "refused";
+    host.Select({labels[0]});
+    ChooseCase("3");
+    TheFaults().CountMembers(true);
+    TheFaults().FailMemberCall("IKXDwgApp.Application", 1, Failure(91, "Ostrel", "No application"));
+    EXPECT_FALSE(Run(kCopy));
+    EXPECT_EQ(TheFaults().CallsOf("IKXDwgApp.Title"), 1u);
+    std::vector<std::string> procedures;
+    for (const auto& r : Reports()) procedures.push_back(r["procedure"]);
+    EXPECT_EQ(procedures, (std::vector<std::string>{"ExecuteCopy", "CopyLabelCase"}));
+    EXPECT_TRUE(TheJournal().OfKind("ErrorDisplay").empty());
+    TheFaults().CountMembers(false);
 }
 
 TEST_F(CopyLabelCaseTest, OnAReadOnlyDocumentTheServerRefusesTheCopy) {
