@@ -105,7 +105,7 @@ TEST_F(FormatPainterTest, InitializeMakesTheFirstStateAndActivateSetsItUp) {
                         "MouseControl.Pointer 24", "MouseControl.DragEnabled False"}));
 }
 
-TEST_F(FormatPainterTest, KeyAndIdleEventsChangeNothingInEitherState) {
+TEST_F(FormatPainterTest, KeyIdleAndPauseEventsChangeNothingInEitherState) {
     Start();
     for (int round = 0; round < 2; ++round) {
         if (round == 1) TakeSource("A.REAL");
@@ -118,6 +118,12 @@ TEST_F(FormatPainterTest, KeyAndIdleEventsChangeNothingInEitherState) {
         basic->Control()->RaiseIdle(1, more);
         basic->Control()->RaiseDeactivate();
         EXPECT_FALSE(more);
+        // The pause validation leaves the control's answer as it gave it, for a field or none.
+        bool valid = true, invalid = false;
+        basic->Mouse()->RaiseLocateValidation("PauseLocateValidation", {}, valid);
+        basic->Mouse()->RaiseLocateValidation("PauseLocateValidation", host.app->FindObject("A.REAL"), invalid);
+        EXPECT_TRUE(valid) << round;
+        EXPECT_FALSE(invalid) << round;
         EXPECT_EQ(TheJournal().Size(), 0u) << round;
         EXPECT_EQ(Form().CurrentState(), before) << round;
     }

@@ -70,6 +70,7 @@ TEST_F(UpdateWindowTest, LooksAsDesigned) {
 }
 
 TEST_F(UpdateWindowTest, WritesStoresAndNamesEachFieldWithEventsOff) {
+    host.Activate(host.AddDocument("D2", "DOC-2"));  // each change goes to its text box's own document
     const uint64_t up = Paint({"B.R1", "B.R2"}, "0.0#");
     EXPECT_EQ(world.StoredFormat("B.R1"), "0.0#");
     EXPECT_EQ(world.StoredFormat("B.R2"), "0.0#");
@@ -79,6 +80,7 @@ TEST_F(UpdateWindowTest, WritesStoresAndNamesEachFieldWithEventsOff) {
               (std::vector<std::string>{"EventHandling", "StatusBar", "Batch.AddChange", "StatusBar", "Batch.AddChange",
                                         "EventHandling", "Sleep", "Sleep", "Sleep", "Sleep", "Sleep", "Sleep"}));
     EXPECT_EQ(host.app->statusBar, "Updating R2 name");  // the last field stays named
+    for (const auto& change : TheJournal().OfKind("Batch.AddChange")) EXPECT_EQ(change["document"], "D1");
     EXPECT_TRUE(host.server->eventHandling->enabled);
     // The updates take no platform time: the window waits out the minimum in 30 ms steps.
     EXPECT_GE(up, 150u);
@@ -118,6 +120,34 @@ TEST_F(UpdateWindowTest, AFailingFieldDoesNotStopTheOthers) {
     EXPECT_EQ(world.StoredFormat("B.I1"), "0.00");
     EXPECT_EQ(host.app->statusBar, "Updating I1 name");
     EXPECT_TRUE(host.server->eventHandling->enabled);
+
+    // A status bar that cannot be written to: reported, and that field is still updated.
+    TheJournal().Clear();
+    form = Filled({"B.R1"}, "0.000");
+    TheFaults().FailMemberCall("RADApplication.StatusBar", 1, Failure(5, "RADApplication", "No status bar"));
+    form->Show(true);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]["procedure"], "frmUpdating::UpdateFields");
+    EXPECT_EQ(world.StoredFormat("B.R1"), "0.000");
+}
+
+// A clock that stands still: sleeping alone ends the wait once it covers the minimum.
+class StoppedClock : public reference::ReferencePlatform {
+public:
+    void Sleep(uint32_t milliseconds) override {
+        ReferencePlatform::Sleep(milliseconds);
+        tick -= milliseconds;
+    }
+};
+
+TEST_F(UpdateWindowTest, AClockThatStandsStillCannotKeepTheWindowUp) {
+    auto form = Filled({}, "0");
+    host::InstallPlatform(MakeRef<StoppedClock>());
+    form->Show(true);
+    host::InstallPlatform(host.platform);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(TheJournal().OfKind("Sleep").size(), 6u);
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(UpdateWindowTest, EveryActivateStepRunsAfterAFailure) {

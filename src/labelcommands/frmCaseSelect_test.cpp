@@ -23,17 +23,19 @@ TEST_F(SetCaseTest, TheSelectorPreselectsTheCaseTheLabelsShare) {
     struct Case {
         std::vector<std::string> ids;
         const char* preselected;
+        uint64_t read;  // the labels whose case was read
     };
     const Case cases[] = {
-        {{"2", " 2", "2 "}, "2"},  // ids compared without their blanks
-        {{"2", "3", "2"}, ""},     // no common case
-        {{"3", "3", "2"}, ""},     // the walk stops at the first that differs
-        {{"x", "x", "x"}, ""},     // a common id that is no number
-        {{"", "", ""}, ""},        // no case of their own
-        {{" 4 ", "4", "4"}, "4"},
+        {{"2", " 2", "2 "}, "2", 3},  // ids compared without their blanks
+        {{"2", "3", "2"}, "", 2},     // no common case: the walk stops at the first that differs
+        {{"3", "3", "2"}, "", 3},
+        {{"x", "x", "x"}, "", 3},     // a common id that is no number
+        {{"", "", ""}, "", 3},        // no case of their own
+        {{" 4 ", "4", "4"}, "4", 3},
     };
     for (const auto& c : cases) {
         TheJournal().Clear();
+        TheFaults().CountMembers(true);
         for (size_t i = 0; i < labels.size(); ++i) Record(labels[i])->caseId = c.ids[i];
         host.Select({labels[0], labels[1], labels[2]});
         User(kCaseSelectorWindow, "press", "Cancel");
@@ -41,9 +43,11 @@ TEST_F(SetCaseTest, TheSelectorPreselectsTheCaseTheLabelsShare) {
         const auto shown = TheJournal().OfKind("CaseSelector");
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]["initialCase"], c.preselected) << c.ids[0] << "," << c.ids[1] << "," << c.ids[2];
+        EXPECT_EQ(TheFaults().CallsOf("LabelRecord.CaseId"), c.read) << c.ids[0] << "," << c.ids[1];
         EXPECT_EQ(TheJournal().OfKind("ShowModal").at(0)["owner"], "0");
         EXPECT_TRUE(Reports().empty());
     }
+    TheFaults().CountMembers(false);
 }
 
 TEST_F(SetCaseTest, TheChosenCaseReachesEveryLabelInOneBatchAndIsShown) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "RU380Labels/reference_host/testing/DesignValues.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
@@ -29,6 +30,33 @@ protected:
     }
     frmHiddenLabels window;
 };
+
+// The window as designed: left, top; width x height in twips.
+TEST_F(HiddenLabelsTest, DesignValues) {
+    using namespace designvalues;
+    auto& f = window;
+    auto& l = f.lstLabels;
+    std::string columns, images;
+    for (int32_t i = 1; i <= l.ColumnCount(); ++i) columns += l.ColumnText(i) + " " + Num(l.ColumnWidth(i)) + "; ";
+    for (int32_t i = 1; i <= f.ImageList1.ImageCount(); ++i) images += f.ImageList1.ImagePicture(i) + "; ";
+    const std::pair<std::string, std::string> rows[] = {
+        {f.Caption(), "my Hidden Labels"},
+        {"border " + std::to_string(static_cast<int>(f.BorderStyle())), "border 5"},  // sizeable tool window
+        {"min " + std::to_string(f.MinButton()) + ", max " + std::to_string(f.MaxButton()) + ", task bar " +
+             std::to_string(f.ShowInTaskbar()),
+         "min 0, max 0, task bar 0"},
+        {"start-up " + std::to_string(static_cast<int>(f.StartUpPosition())), "start-up 1"},  // centred on its owner
+        {Num(f.Width()) + " x " + Num(f.Height()), "4680 x 3195"},
+        {Placed(l), "120, 120; 4455 x 2535"},
+        {columns, "Label Type 1440; For Object 1440; On Document 40000; "},
+        {l.ColumnHeaderIcons() == &f.ImageList1 ? "header images: ImageList1" : "header images: other", "header images: ImageList1"},
+        {Num(f.ImageList1.ImageWidth()) + " x " + Num(f.ImageList1.ImageHeight()) + ": " + images,
+         "8 x 7: triangle pointing up; triangle pointing down; "},
+        {Button(f.cmdOK), "OK at 2280, 2760; 1095 x 375, default"},
+        {Button(f.cmdCancel), "Cancel at 3480, 2760; 1095 x 375, cancel"},
+    };
+    for (const auto& [actual, designed] : rows) EXPECT_EQ(actual, designed);
+}
 
 TEST_F(HiddenLabelsTest, OneRowPerLabelListingAllItsDocuments) {
     Add("17", "Flow", "PFD-A", "FT-1");

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "RU380Labels/composition/CommandClasses.h"
 #include "RU380Labels/reference_host/Controls.h"
+#include "RU380Labels/reference_host/testing/DesignValues.h"
 #include "RU380Labels/reference_host/testing/HostTest.h"
 
 namespace ru380labels {
 namespace {
 
+using namespace designvalues;
 using reference::HostTest;
 using reference::TheJournal;
 using reference::UserStep;
@@ -132,23 +133,12 @@ std::vector<std::pair<std::string, std::string>> AllWritten(const std::map<std::
     return w;
 }
 
-std::string Num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-std::string Placed(const ui::Control& c) {
-    return Num(c.Left()) + ", " + Num(c.Top()) + "; " + Num(c.Width()) + " x " + Num(c.Height());
-}
 
 // The dialog as designed: left, top; width x height in twips.
 TEST_F(OptionsTest, DesignValues) {
     Start(false);
     auto& f = *dialog;
     const auto box = [](ui::CheckBox& b) { return b.Caption() + " at " + Placed(b) + (b.Visible() ? "" : ", hidden"); };
-    const auto button = [](ui::CommandButton& b) {
-        return b.Caption() + " at " + Placed(b) + (b.Default() ? ", default" : "") + (b.Cancel() ? ", cancel" : "");
-    };
     const std::pair<std::string, std::string> rows[] = {
         {f.Caption(), "Label Display Options"},
         {"border " + std::to_string(static_cast<int>(f.BorderStyle())), "border 3"},
@@ -168,8 +158,8 @@ TEST_F(OptionsTest, DesignValues) {
         {box(f.chkHoldFlag), "&Hold Flag at 2280, 1320; 1455 x 375"},
         {box(f.chkCalculatedFlag), "&Derived Flag at 3840, 600; 1575 x 375"},
         {box(f.chkCaseVariantFlag), "Case &Variant Flag at 3840, 960; 1575 x 375, hidden"},
-        {button(f.cmdOK), "OK at 3360, 2160; 975 x 375, default"},
-        {button(f.cmdCancel), "Cancel at 4440, 2160; 975 x 375, cancel"},
+        {Button(f.cmdOK), "OK at 3360, 2160; 975 x 375, default"},
+        {Button(f.cmdCancel), "Cancel at 4440, 2160; 975 x 375, cancel"},
     };
     for (const auto& [actual, designed] : rows) EXPECT_EQ(actual, designed);
 }

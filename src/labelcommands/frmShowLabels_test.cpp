@@ -95,6 +95,7 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
         std::vector<std::string> messages, reports, methods;
         bool interactive = true;
         bool listShown = false;
+        std::vector<std::string> displays = {};  // the error displays' headings, up to " failed."
     };
     const auto answer = [](std::string reply) { return [reply](ReferenceHost& h, World&) { Answer(h, reply); }; };
     const auto cancel = [](const char* action) {
@@ -115,7 +116,7 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
         {"no active document", [](ReferenceHost& h, World&) { h.app->activeDocument.Release(); }, {notValid}, {}, {}},
         {"list request rejected",
          [](ReferenceHost& h, World&) { InstalledDiagramService(h)->rejections[std::string("DwgAppDiagram::ListHiddenLabels")] = "No"; },
-         {}, {}, {listed}},
+         {}, {}, {listed}, true, false, {"List Hidden Labels"}},
         {"nothing hidden", [](ReferenceHost& h, World& w) { for (const auto& l : {w.flow, w.pressure, w.level}) h.RecordOf(l)->hiddenOn.clear(); },
          {none}, {}, {listed}},
         {"blank reply", answer("   "), {none}, {}, {listed}},
@@ -139,7 +140,7 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
              InstalledDiagramService(h)->rejections[std::string("DwgAppDiagram::ShowLabels")] = "No";
              User(h, "dblclick", "lstLabels", "Flow");
          },
-         {}, {}, {listed, "DwgAppDiagram::ShowLabels"}, true, true},
+         {}, {}, {listed, "DwgAppDiagram::ShowLabels"}, true, true, {"Show Labels"}},
         {"read-only document: the server decides",
          [](ReferenceHost& h, World& w) {
              w.DocumentRecord()->readOnly = true;
@@ -162,6 +163,10 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
         EXPECT_EQ(Methods(), c.methods);
         EXPECT_EQ(TheJournal().OfKind("ShowModal").size(), c.listShown ? 1u : 0u);
         EXPECT_EQ(TheJournal().OfKind("Interactive").size(), c.interactive ? 1u : 0u);
+        std::vector<std::string> displays;
+        for (const auto& e : TheJournal().OfKind("ErrorDisplay"))
+            displays.push_back(e["heading"].substr(0, e["heading"].find(" failed.")));
+        EXPECT_EQ(displays, c.displays);
     }
 }
 
