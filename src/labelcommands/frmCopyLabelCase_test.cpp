@@ -177,9 +177,10 @@ TEST_F(CopyLabelCaseTest, ARejectedCopyIsReportedOnceAndShownUnderTheServerTitle
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]["text"], "Case 3 is frozen");
     EXPECT_EQ(shown[0]["heading"], "Brevane Ostrel (Server)");
-    // Owned by the data server's application window, not the editor's.
+    // Owned by the data server's application window, the selector by the editor's.
     EXPECT_EQ(shown[0]["owner"], std::to_string(host.serverApplication->windowHandle));
     EXPECT_NE(host.serverApplication->windowHandle, host.app->mainHwnd);
+    EXPECT_EQ(TheJournal().OfKind("ShowModal").at(0)["owner"], std::to_string(host.app->mainHwnd));
     EXPECT_EQ(KindsAmong({"ServiceRejected", "ReportError", "ErrorDisplay", "Done"}),
               (std::vector<std::string>{"ServiceRejected", "ReportError", "ErrorDisplay", "Done"}));
     EXPECT_TRUE(Stored(labels[0], "3") == Variant(30.0));
