@@ -31,16 +31,43 @@ protected:
 };
 
 TEST_F(CommandHostingTest, ClassTableAndProgramIdentifiers) {
+    struct Row {
+        const char* progId;
+        const char* form;
+        const char* description;
+        const char* shortText;
+    };
+    const Row rows[] = {
+        {"RU380Labels.ModifyField", "frmModifyField", "Modify the field data for an existing label on a sheet",
+         "Modify the field data for an existing label on a sheet"},
+        {"RU380Labels.DoubleClick", "frmDblClickLabelHandler", "double click handler for label", "double click label"},
+        {"RU380Labels.Dimension", "frmDimensionSet", "Select dimension set for the current diagram",
+         "Select dimension set "},
+        {"RU380Labels.Options", "frmLabelDisplayDialog", "Label Display Options", "Label Display Options"},
+        {"RU380Labels.ThisDocumentOnly", "frmLabelThisDocOnly", "Brevane Ostrel Label Create This Document Only command",
+         "sets the This Document Only flag for label creation"},
+        {"RU380Labels.MarkUp", "frmMarkUp", "", ""},
+        {"RU380Labels.CaseSelect", "frmCaseSelect", "Set Case t", "Set Case"},
+        {"RU380Labels.ShowLabels", "frmShowLabels", "Brevane Ostrel shared label commands", "Show Labels on this diagram"},
+        {"RU380Labels.HideLabels", "frmHideLabel", "Brevane Ostrel Shared Label commands",
+         "Hide the selected labels on this document"},
+        {"RU380Labels.CopyLabelCase", "frmCopyLabelCase", "Brevane Ostrel Copy Label Case command", "Copy label case"},
+        {"RU380Labels.FormatPainter", "frmFormatPaint", "Copy field format to other fields", "Format Painter"},
+    };
     const auto& table = CommandClassTable();
-    ASSERT_EQ(table.size(), 11u);
-    EXPECT_EQ(ClassDescription(table[2]), "Select dimension set for the current diagram\\nSelect dimension set ");
-    EXPECT_EQ(ClassDescription(table[5]), "");  // MarkUp carries none
-    EXPECT_EQ(RegisteredProgIds(),
-              (std::vector<std::string>{"RU380Labels.ModifyField", "RU380Labels.DoubleClick", "RU380Labels.Dimension",
-                                        "RU380Labels.Options",
-                                        "RU380Labels.ThisDocumentOnly", "RU380Labels.MarkUp", "RU380Labels.CaseSelect",
-                                        "RU380Labels.ShowLabels", "RU380Labels.HideLabels", "RU380Labels.CopyLabelCase",
-                                        "RU380Labels.FormatPainter"}));
+    ASSERT_EQ(table.size(), std::size(rows));
+    const auto ids = RegisteredProgIds();
+    ASSERT_EQ(ids.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.progId);
+        EXPECT_EQ(ids[i], r.progId);
+        const auto command = CreateCommand(r.progId);
+        EXPECT_EQ(&command->Info(), &table[i]);
+        EXPECT_EQ(command->Form().Name(), r.form);
+        // Registered as one text: the description, backslash and n, the short text; MarkUp carries none.
+        EXPECT_EQ(ClassDescription(table[i]), *r.description ? std::string(r.description) + "\\n" + r.shortText : "");
+    }
     for (const char* bad : {"RU380Labels.NoSuchCommand", "ThisDocumentOnly", "ru380labels.MarkUp", ""}) {
         try {
             CreateCommand(bad);

@@ -140,6 +140,72 @@ TEST_F(ScenarioTest, BadScenariosGetOneClearMessage) {
 }
 
 // The fault plan from a scenario: the n-th call of one member fails with the given number and text.
+// What the scripted user cannot do is refused, each refusal named exactly; the script goes on.
+TEST_F(ScenarioTest, TheScriptedUsersRefusalsNameWhatWasRefused) {
+    Run(R"({"steps": [
+        {"start": "RU380Labels.Options", "as": "options"},
+        {"answer": "frmLabelDisplayDialog", "action": "wiggle", "control": "chkSecure"},
+        {"answer": "frmLabelDisplayDialog", "action": "press", "control": "cmdNope"},
+        {"answer": "frmLabelDisplayDialog", "action": "tick", "control": "chkCaseVariantFlag"},
+        {"answer": "frmLabelDisplayDialog", "action": "press", "control": "chkSecure"},
+        {"answer": "frmLabelDisplayDialog", "action": "type", "control": "chkSecure", "value": "x"},
+        {"answer": "frmLabelDisplayDialog", "action": "tick", "control": "cmdOK"},
+        {"answer": "frmLabelDisplayDialog", "action": "clear", "control": "cmdOK"},
+        {"answer": "frmLabelDisplayDialog", "action": "choose", "control": "chkSecure", "value": "1"},
+        {"answer": "frmLabelDisplayDialog", "action": "unselect", "control": "chkSecure", "value": "1"},
+        {"answer": "frmLabelDisplayDialog", "action": "tab", "control": "chkSecure", "value": "1"},
+        {"answer": "frmLabelDisplayDialog", "action": "dblclick", "control": "chkSecure", "value": "1"},
+        {"answer": "frmLabelDisplayDialog", "action": "header", "control": "chkSecure", "value": "1"},
+        {"answer": "frmLabelDisplayDialog", "action": "focus", "control": "Frame1"},
+        {"answer": "frmLabelDisplayDialog", "action": "key", "value": "F5"},
+        {"answer": "frmLabelDisplayDialog", "action": "tab", "control": "TabStrip1", "value": "&Nope"},
+        {"answer": "frmLabelDisplayDialog", "action": "press", "control": "cmdCancel"},
+        {"event": "Activate", "command": "options"},
+        {"select": ["P4711 tag"]},
+        {"start": "RU380Labels.HideLabels"},
+        {"answer": "frmHiddenLabels", "action": "header", "control": "lstLabels", "value": "Nope"},
+        {"answer": "frmHiddenLabels", "action": "choose", "control": "lstLabels", "value": "Nope"},
+        {"answer": "frmHiddenLabels", "action": "type", "control": "lstLabels", "value": "x"},
+        {"answer": "frmHiddenLabels", "action": "press", "control": "cmdCancel"},
+        {"start": "RU380Labels.ShowLabels"},
+        {"answer": "UnitSetSelector", "action": "tick"},
+        {"answer": "UnitSetSelector", "action": "choose", "value": "Imperial"},
+        {"answer": "UnitSetSelector", "action": "press", "value": "OK"},
+        {"answer": "UnitSetSelector", "action": "press", "value": "Help"},
+        {"answer": "UnitSetSelector", "action": "press", "value": "Cancel"},
+        {"start": "RU380Labels.Dimension", "as": "dimension"},
+        {"start": "RU380Labels.CopyLabelCase", "as": "left open"}
+    ]})");
+    std::string transcript;
+    for (const auto& p : problems) transcript += p + "\n";
+    EXPECT_EQ(transcript, R"(in window frmLabelDisplayDialog: frmLabelDisplayDialog: unknown action "wiggle" on chkSecure
+in window frmLabelDisplayDialog: frmLabelDisplayDialog: no control named "cmdNope"
+in window frmLabelDisplayDialog: frmLabelDisplayDialog: control chkCaseVariantFlag is hidden or disabled; cannot tick
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "press"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "type"
+in window frmLabelDisplayDialog: Control cmdOK of window frmLabelDisplayDialog (CommandButton) cannot take the action "tick"
+in window frmLabelDisplayDialog: Control cmdOK of window frmLabelDisplayDialog (CommandButton) cannot take the action "clear"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "choose"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "unselect"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "tab"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "dblclick"
+in window frmLabelDisplayDialog: Control chkSecure of window frmLabelDisplayDialog (CheckBox) cannot take the action "header"
+in window frmLabelDisplayDialog: Control Frame1 of window frmLabelDisplayDialog (Frame) cannot take the action "focus"
+in window frmLabelDisplayDialog: frmLabelDisplayDialog: the key "F5" is not one the window takes
+in window frmLabelDisplayDialog: Control TabStrip1 has no tab "&Nope"
+in window frmHiddenLabels: Control lstLabels has no column "Nope"
+in window frmHiddenLabels: Control lstLabels has no row "Nope"
+in window frmHiddenLabels: Control lstLabels of window frmHiddenLabels (ListView) cannot take the action "type"
+in window UnitSetSelector: The window UnitSetSelector cannot take the action "tick"
+in window UnitSetSelector: No unit set "Imperial"
+in window UnitSetSelector: No unit set is chosen
+in window UnitSetSelector: The window UnitSetSelector has no button or key help
+window CaseSelector was left open by the script
+)");
+    // The refused steps changed nothing: the dialog was cancelled, so no setting was written.
+    EXPECT_TRUE(reference::TheJournal().OfKind("SetSetting").empty());
+}
+
 TEST_F(ScenarioTest, FaultStepFailsTheNthCallOfAMember) {
     Run(R"({"steps": [
         {"fault": "IKXDwgApp.SetSetting", "call": 2, "number": -2147217900, "description": "The server is busy"},
