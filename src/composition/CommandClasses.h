@@ -17,7 +17,6 @@ struct RU380LABELS_API CommandClassInfo {
     const char* formName;
     const char* description;  // the long description, empty for none
     const char* shortText;    // the short text, empty for none
-    const char* subsystem;    // where the command's behaviour belongs
 };
 
 // The eleven command classes, whether built yet or not.

@@ -49,9 +49,10 @@ void Control::Touch() const {
 bool Control::Live() const { return !form_ || !form_->Designing(); }
 
 void Control::CannotTake(const std::string& action) const {
-    Raise(err::NotSupported, form_ ? form_->Name() : std::string(TypeName()),
-          "Control " + name_ + " of window " + (form_ ? form_->Name() : std::string("(none)")) + " (" + TypeName() +
-              ") cannot take the action \"" + action + "\"");
+    // Only the form a control is on hands it the user's actions.
+    Raise(err::NotSupported, form_->Name(),
+          "Control " + name_ + " of window " + form_->Name() + " (" + TypeName() + ") cannot take the action \"" +
+              action + "\"");
 }
 
 float Control::Left() const { return Touch(), common_.left; }

@@ -8,9 +8,9 @@ namespace ru380labels::ui {
 OutsideControl::~OutsideControl() { Drop(); }
 
 Ref<IObject> OutsideControl::Object() {
+    // The touch has loaded the form unless it is still in design, which hosts no objects yet.
     Touch();
-    // Only a loaded form hosts objects; a form still in design has none yet.
-    if (!object_ && Live() && Parent() && Parent()->Loaded()) {
+    if (!object_ && Live() && Parent()) {
         object_ = host::Platform()->CreateObject(className_);
         if (auto* o = dynamic_cast<IOutsideControl*>(object_.get())) o->Sited(this);
     }
