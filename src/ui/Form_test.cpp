@@ -122,6 +122,16 @@ TEST_F(FormTest, LoadsAtFirstTouchOnceAndAgainFromDesignAfterUnload) {
     EXPECT_NE(f.hWnd(), hwnd);
 }
 
+TEST_F(FormTest, OneButtonAtATimeIsTheDefaultAndOneTheCancel) {
+    ProbeForm f;
+    f.cmdCancel.Default(true);
+    f.cmdOK.Cancel(true);
+    EXPECT_EQ((std::vector<bool>{f.cmdOK.Default(), f.cmdCancel.Default(), f.cmdOK.Cancel(), f.cmdCancel.Cancel()}),
+              (std::vector<bool>{false, true, true, false}));
+    f.cmdCancel.Default(false);  // taken off, it goes to no other button
+    EXPECT_FALSE(f.cmdOK.Default() || f.cmdCancel.Default());
+}
+
 TEST_F(FormTest, FormFirstTouchedThroughEachKindOfAccessLoads) {
     const std::vector<std::pair<const char*, std::function<void(ProbeForm&)>>> touches = {
         {"Width", [](ProbeForm& f) { (void)f.Width(); }},
@@ -244,6 +254,8 @@ TEST_F(FormTest, WindowChangesReachThePlatformInTheirOrder) {
     f.MousePointer(0);
     f.Hide();
     f.Hide();
+    f.Visible(true);  // shown as Show does, modeless
+    f.Visible(false);
     f.Unload();
     ProbeForm self;
     self.hideOnActivate = true;
@@ -256,7 +268,9 @@ TEST_F(FormTest, WindowChangesReachThePlatformInTheirOrder) {
     for (const auto& e : reference::TheJournal().Entries()) texts.push_back(e.Text());
     EXPECT_THAT(texts, ElementsAre("Show: window=frmProbe, caption=Probe, owner=4242, hwnd=" + fh,
                                    "MousePointer: window=frmProbe, value=11", "MousePointer: window=frmProbe, value=0",
-                                   "Hide: window=frmProbe", "Hide: window=frmProbe", "Unload: window=frmProbe, mode=1",
+                                   "Hide: window=frmProbe", "Hide: window=frmProbe",
+                                   "Show: window=frmProbe, caption=Probe, owner=0, hwnd=" + fh, "Hide: window=frmProbe",
+                                   "Unload: window=frmProbe, mode=1",
                                    "ShowModal: window=frmProbe, caption=Probe, owner=77, hwnd=" + sh, "Hide: window=frmProbe"));
 }
 
