@@ -1,5 +1,6 @@
 #include "RU380Labels/fieldedit/frmFieldDialog.h"
 
+#include <array>
 #include <pugixml.hpp>
 
 #include "RU380Labels/base/Text.h"
@@ -278,7 +279,10 @@ void frmFieldDialog::OfferLateOptions(bool bAnyControl) {
         m_oValueEditControl->AddOptions(OptionList(m_sOptions));
     } else if (bAnyControl) {
         // Values to choose from need a control to choose them in.
-        DefineDropDownList(m_oField->FixedOptions(), FormattedValue());
+        // Read in this order: arguments are evaluated in no fixed order.
+        const bool fixedOptions = m_oField->FixedOptions();
+        const std::string value = FormattedValue();
+        DefineDropDownList(fixedOptions, value);
         // The new definition chose its own issued box and whether Enter presses OK.
         cmdOK.Default(m_oValueEditControl->ActiveType() != eMultiLineText);
         IgnoringFailures([&] { IssuedText().Text(FormattedIssuedValue()); });
@@ -336,8 +340,9 @@ void frmFieldDialog::QueryFieldEnum(const Ref<host::ItemRecord>& oLabel, const R
             const int32_t number = CLng(Variant(slots[1]));
             const std::string& name = slots[2];
             Ref<host::ClientCall> client = host::CreateObject<host::ClientCall>(host::kClientCallClass);
-            const std::string value =
-                client->Invoke(name, number, m_oPFDApp->DataServices(), m_oRADApp->hwnd(), -1);
+            const auto services = m_oPFDApp->DataServices();
+            const int64_t owner = m_oRADApp->hwnd();
+            const std::string value = client->Invoke(name, number, services, owner, -1);
             if (!value.empty()) {
                 oField->Value(Variant(value));
                 bool units = false;
@@ -602,6 +607,15 @@ std::string frmFieldDialog::Formatted(const Variant& vValue, const std::string& 
 }
 
 namespace {
+// The three descriptive texts of the field or of its issued value, read in their order.
+std::array<std::string, 3> DescriptiveTexts(host::SmartTextField& f, bool issued) {
+    std::array<std::string, 3> t;
+    t[0] = issued ? f.IssuedDescriptiveText1() : f.DescriptiveText1();
+    t[1] = issued ? f.IssuedDescriptiveText2() : f.DescriptiveText2();
+    t[2] = issued ? f.IssuedDescriptiveText3() : f.DescriptiveText3();
+    return t;
+}
+
 std::string TextOrEmpty(const std::function<Variant()>& read) {
     std::string text;
     IgnoringFailures([&] { text = CStr(read()); });
@@ -612,8 +626,9 @@ std::string TextOrEmpty(const std::function<Variant()>& read) {
 std::string frmFieldDialog::FormattedValue() {
     std::string text;
     if (!Trapped(kFormattedValueTrap, [&] {
-            text = Formatted(m_oField->Value(), m_oField->DescriptiveText1(), m_oField->DescriptiveText2(),
-                             m_oField->DescriptiveText3(), m_oField->Format());
+            const Variant value = m_oField->Value();
+            const auto t = DescriptiveTexts(*m_oField, false);
+            text = Formatted(value, t[0], t[1], t[2], m_oField->Format());
         }))
         return TextOrEmpty([&] { return m_oField->Value(); });
     return text;
@@ -622,8 +637,8 @@ std::string frmFieldDialog::FormattedValue() {
 std::string frmFieldDialog::FormattedValueEx(const Variant& vValue, const std::string& sFormat) {
     std::string text;
     if (!Trapped(kFormattedValueExTrap, [&] {
-            text = Formatted(vValue, m_oField->DescriptiveText1(), m_oField->DescriptiveText2(),
-                             m_oField->DescriptiveText3(), sFormat);
+            const auto t = DescriptiveTexts(*m_oField, false);
+            text = Formatted(vValue, t[0], t[1], t[2], sFormat);
         }))
         return TextOrEmpty([&] { return m_oField->Value(); });
     return text;
@@ -632,9 +647,9 @@ std::string frmFieldDialog::FormattedValueEx(const Variant& vValue, const std::s
 std::string frmFieldDialog::FormattedIssuedValue() {
     std::string text;
     if (!Trapped(kFormattedIssuedTrap, [&] {
-            text = Formatted(m_oField->IssuedValue(), m_oField->IssuedDescriptiveText1(),
-                             m_oField->IssuedDescriptiveText2(), m_oField->IssuedDescriptiveText3(),
-                             m_oField->Format());
+            const Variant value = m_oField->IssuedValue();
+            const auto t = DescriptiveTexts(*m_oField, true);
+            text = Formatted(value, t[0], t[1], t[2], m_oField->Format());
         }))
         return TextOrEmpty([&] { return m_oField->IssuedValue(); });
     return text;

@@ -214,11 +214,16 @@ void frmFieldDialog::Apply() {
             if (chkHold.Value() == 1) {
                 m_oField->Hold(true);
                 if (m_bReasonGiven) {
-                    const Variant reasonId =
-                        m_oReasonPrompt->IsNew()
-                            ? m_oReasonPrompt->Store(m_oPFDApp->DataServices(), m_oReasonPrompt->Category(),
-                                                     m_oReasonPrompt->Text(), Variant())
-                            : m_oReasonPrompt->ReasonId();
+                    Variant reasonId;
+                    if (m_oReasonPrompt->IsNew()) {
+                        // Read in this order: arguments are evaluated in no fixed order.
+                        const auto services = m_oPFDApp->DataServices();
+                        const Variant category = m_oReasonPrompt->Category();
+                        const std::string text = m_oReasonPrompt->Text();
+                        reasonId = m_oReasonPrompt->Store(services, category, text, Variant());
+                    } else {
+                        reasonId = m_oReasonPrompt->ReasonId();
+                    }
                     m_oField->HoldReasonId(reasonId);
                     m_oField->HoldText(m_oReasonPrompt->Text());
                 }
