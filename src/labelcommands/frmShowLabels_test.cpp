@@ -170,6 +170,17 @@ TEST_F(ShowLabelsTest, EveryFailureEndsTheCommand) {
     }
 }
 
+TEST_F(ShowLabelsTest, AReplyThatIsNoXmlIsReportedAsTheRepliesReadersOwnFailure) {
+    Answer(host, "Label 1, Label 2");
+    Show();
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]["procedure"], "frmShowLabel::ShowLabels");
+    EXPECT_EQ(Reports()[0]["source"], "DwgMgmtDataServices");
+    EXPECT_EQ(Reports()[0]["number"], "5");
+    EXPECT_EQ(Reports()[0]["description"].rfind("The server's reply is not well-formed XML: ", 0), 0u)
+        << Reports()[0]["description"];
+}
+
 TEST_F(ShowLabelsTest, HostileIdsAndNamesTravelIntact) {
     const std::vector<std::string> ids = {"A\"B", "<tag>", "P&ID", "it's", "x]]>y", "Überdruck ✓", "  padded  ",
                                           "\"half", "0042"};
