@@ -64,6 +64,7 @@ TEST_F(CommandHostingTest, ClassTableAndProgramIdentifiers) {
         EXPECT_EQ(ids[i], r.progId);
         const auto command = CreateCommand(r.progId);
         EXPECT_EQ(&command->Info(), &table[i]);
+        EXPECT_EQ(table[i].formName, std::string(r.form));
         EXPECT_EQ(command->Form().Name(), r.form);
         // Registered as one text: the description, backslash and n, the short text; MarkUp carries none.
         EXPECT_EQ(ClassDescription(table[i]), *r.description ? std::string(r.description) + "\\n" + r.shortText : "");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 
@@ -51,6 +52,10 @@ public:
         Add(slot, "igCommand1");
         outside.ClassName(host::kCommandControlClass);
         Add(outside, "ctlOutside");
+        // Placed away from where a control starts, so that an unload that forgot the design shows.
+        for (Control* c : std::initializer_list<Control*>{&label, &frame, &button, &check, &text, &rich, &combo, &picker,
+                                                          &tabs, &strip, &images, &list, &slot, &outside})
+            c->Left(120);
         EndDesign();
     }
     Label label;
@@ -75,6 +80,15 @@ using WidgetKindsTest = reference::HostTest;
 TEST_F(WidgetKindsTest, EachMemberOfEachKindLoadsTheFormFirst) {
 #define ROW(expression) {#expression, [](EveryKindForm& f) { (void)(expression); }}
     const std::pair<const char*, std::function<void(EveryKindForm&)>> rows[] = {
+        // The form's own.
+        ROW(f.Caption()), ROW(f.Caption("c")), ROW(f.Left()), ROW(f.Left(1)), ROW(f.Top()), ROW(f.Top(1)),
+        ROW(f.Width()), ROW(f.Width(3000)), ROW(f.Height()), ROW(f.Height(3000)), ROW(f.Move(1, 2, 3000, 3000)),
+        ROW(f.ScaleWidth()), ROW(f.ScaleHeight()), ROW(f.BorderStyle()), ROW(f.BorderStyle(BorderStyle::Sizable)),
+        ROW(f.BackColor()), ROW(f.BackColor(1)), ROW(f.ControlBox()), ROW(f.ControlBox(false)), ROW(f.MinButton()),
+        ROW(f.MinButton(false)), ROW(f.MaxButton()), ROW(f.MaxButton(false)), ROW(f.ShowInTaskbar()),
+        ROW(f.ShowInTaskbar(false)), ROW(f.StartUpPosition()), ROW(f.StartUpPosition(StartUpPosition::Manual)),
+        ROW(f.WindowState()), ROW(f.WindowState(WindowState::Normal)), ROW(f.MousePointer()), ROW(f.MousePointer(11)),
+        ROW(f.hWnd()), ROW(f.Visible()), ROW(f.Visible(false)), ROW(f.ActiveControl()), ROW(f.Controls()),
         // What every kind has, through one of them.
         ROW(f.label.Left()), ROW(f.label.Left(1)), ROW(f.label.Top()), ROW(f.label.Top(1)),
         ROW(f.label.Width()), ROW(f.label.Width(1)), ROW(f.label.Height()), ROW(f.label.Height(1)),
