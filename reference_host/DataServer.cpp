@@ -138,7 +138,36 @@ void RefDocumentRecord::Commit() {
     ++commits;
 }
 
+void RefDocumentRecord::StoreChanges(const std::vector<Ref<IObject>>& changes) {
+    const auto s = server.lock();
+    if (!s || !s->store) return;
+    StoredChanges out;
+    const auto edited = [&out](const std::string& label, const RefFieldRecord& f) {
+        if (!f.Editing()) return;  // nothing of it changes
+        if (f.IsUnits()) out.fields.push_back({label, nullptr, &f.EditedUnits()});
+        else out.fields.push_back({label, &f.Edited(), nullptr});
+    };
+    for (const auto& c : changes) {
+        if (auto* f = dynamic_cast<RefFieldRecord*>(c.get())) {
+            if (const auto l = f->label.lock()) edited(l->serverId, *f);
+        }
+        if (auto* l = dynamic_cast<RefItemRecord*>(c.get())) {
+            if (l->caseEdited) out.cases.emplace_back(l->serverId, l->editedCaseId);
+            for (const auto& [id, f] : l->fields) edited(l->serverId, *f);
+            for (const auto& [id, f] : l->unitsFields) edited(l->serverId, *f);
+        }
+    }
+    try {
+        s->Keep(out);
+    } catch (const Failure& f) {
+        TheJournal().Add("Batch.Failed", {{"document", name}, {"changes", changes.size()}, {"why", f.Description()}});
+        throw;
+    }
+}
+
 void RefDocumentRecord::ApplyChanges(const std::vector<Ref<IObject>>& changes) {
+    // Kept first: a change that cannot be kept is not applied either.
+    StoreChanges(changes);
     for (const auto& c : changes) {
         if (auto* f = dynamic_cast<RefFieldRecord*>(c.get())) f->Apply();
         if (auto* l = dynamic_cast<RefItemRecord*>(c.get())) {
@@ -396,6 +425,10 @@ Ref<host::RADApplication> RefDataServer::Application() {
 std::string RefDataServer::Title() {
     FaultPoint("IKXDwgApp.Title");
     return title;
+}
+
+void RefDataServer::Keep(const StoredChanges& changes) const {
+    if (store && !changes.empty()) store->Write(changes);
 }
 
 Ref<RefDocumentRecord> RefDataServer::FindDocumentRecord(const std::string& id) const {

@@ -18,6 +18,7 @@ namespace ru380labels::reference {
 
 class RefItemRecord;
 class RefDocumentRecord;
+class RefDataServer;
 
 // The stored values of one value field of one label. Values are kept per process case. The texts
 // most fields leave empty are sparse, so that a label's fields stay small.
@@ -83,6 +84,35 @@ private:
     uint64_t editNumber_ = 0;
 };
 
+// What a commit or a request of the server changes in stored data, as the state it leaves: the
+// field records (by label server id), labels' cases, labels hidden or shown on documents and
+// documents' unit sets. The states are borrowed from the records for the one call.
+struct StoredChanges {
+    struct Field {
+        std::string label;
+        const FieldState* value = nullptr;  // one of the two
+        const UnitsFieldState* units = nullptr;
+    };
+    struct Visibility {
+        std::string label, document;
+        bool hidden = false;
+    };
+    std::vector<Field> fields;
+    std::vector<std::pair<std::string, std::string>> cases;     // label, case id
+    std::vector<Visibility> visibility;
+    std::vector<std::pair<std::string, std::string>> unitSets;  // document id, unit set
+    bool empty() const { return fields.empty() && cases.empty() && visibility.empty() && unitSets.empty(); }
+};
+
+// Where committed data is kept beyond the server's memory (DataStore.h keeps it in SQLite). A write
+// is all or nothing: it raises a Failure, having written nothing, before the server applies the
+// changes, so that what is kept and what the server holds agree.
+class CommitStore {
+public:
+    virtual ~CommitStore() = default;
+    virtual void Write(const StoredChanges& changes) = 0;
+};
+
 class RefDocumentRecord : public host::DocumentRecord, public host::DocumentTransaction {
 public:
     std::string Id() override;
@@ -103,6 +133,7 @@ public:
     std::string unitSet;
     std::weak_ptr<RefDocument> document;
     std::function<void(const std::vector<Ref<IObject>>&)> onCommitted;  // set by the data server
+    std::weak_ptr<RefDataServer> server;  // whose store keeps the commits, when it has one
 
     // A batch begun and never committed is dropped, journalled as "Batch.Dropped", when the next
     // one begins or when the editor's call in which it began returns (EditorCall): its changes are
@@ -114,6 +145,7 @@ public:
 
 private:
     void ApplyChanges(const std::vector<Ref<IObject>>& changes);
+    void StoreChanges(const std::vector<Ref<IObject>>& changes);
 };
 
 // An item's record; for a label (kind 5) it also holds the label's fields and case.
@@ -247,6 +279,10 @@ public:
     std::shared_ptr<ClientChoices> clientChoices;  // the client-side choices (Clients.h)
     std::vector<Ref<RefDocumentRecord>> documentRecords;
     std::vector<Ref<RefItemRecord>> itemRecords;
+    // Keeps what commits and requests change; none keeps it in memory only.
+    std::shared_ptr<CommitStore> store;
+    // Writes the changes to the store, if there is one; raises when they could not be kept.
+    void Keep(const StoredChanges& changes) const;
 
     // Drops every batch begun and never committed (see EditorCall).
     void DropOpenBatches(const std::string& why);

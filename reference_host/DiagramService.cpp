@@ -95,6 +95,9 @@ public:
             bool known = false;
             for (const auto& u : s_.unitSets) known = known || u == name;
             if (!known) Reject("There is no unit set \"" + name + "\"");
+            StoredChanges kept;
+            kept.unitSets.emplace_back(document->id, name);
+            s_.Keep(kept);
             document->unitSet = name;
         }
         pugi::xml_document out;
@@ -112,13 +115,22 @@ public:
         const std::string from = Case(Required(root, "FromCaseId"));
         const std::string to = Case(Required(root, "ToCaseId"));
         Writable(document);
-        int copied = 0;
+        // The new stored states are kept before any is changed.
+        std::vector<std::pair<Ref<RefFieldRecord>, FieldState>> copies;
         for (auto& [id, field] : label->fields) {
             const auto it = field->Stored().values.find(from);
             if (it == field->Stored().values.end()) continue;
-            const Variant value = it->second;
+            copies.emplace_back(field, field->Stored());
+            copies.back().second.values[to] = it->second;
+        }
+        StoredChanges kept;
+        for (const auto& [field, state] : copies) kept.fields.push_back({label->serverId, &state, nullptr});
+        s_.Keep(kept);
+        int copied = 0;
+        for (auto& [field, state] : copies) {
+            const Variant value = state.values.at(to);
+            field->Stored() = std::move(state);
             // The working copy too: committing a pending edit must not bring the old value back.
-            field->Stored().values[to] = value;
             if (field->Editing()) field->Edit().values[to] = value;
             ++copied;
         }
@@ -185,6 +197,10 @@ private:
                 Reject(std::string("The ") + element + " request may hold only Label elements");
             labels.push_back(Label(Required(n, "ServerReference")));
         }
+        StoredChanges kept;
+        for (const auto& l : labels)
+            if ((l->hiddenOn.count(document->id) > 0) != hidden) kept.visibility.push_back({l->serverId, document->id, hidden});
+        s_.Keep(kept);
         std::set<std::string> changed;
         for (const auto& l : labels) {
             const bool was = l->hiddenOn.count(document->id) > 0;

@@ -42,6 +42,7 @@ Ref<RefDocument> ReferenceHost::AddDocument(const std::string& name, const std::
     record->name = name;
     record->document = doc.shared();
     record->onCommitted = [this](const std::vector<Ref<IObject>>& changes) { OnCommitted(changes); };
+    record->server = server.shared();
     server->documentRecords.push_back(record);
     server->objectMap->Add(doc, record);
     if (app->activeDocument.IsNothing()) app->activeDocument = doc;

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 
+#include "labelhost/Export.h"
 #include "labelhost/Render.h"
 #include "labelhost/Scenario.h"
+#include "RU380Labels/reference_host/DataStore.h"
 #include "RU380Labels/reference_host/JsonInput.h"
 #include "RU380Labels/reference_host/Journal.h"
 #include "RU380Labels/reference_host/PlantFile.h"
@@ -219,7 +222,10 @@ std::string Counted(size_t n, const std::string& one, const std::string& many) {
 }
 }  // namespace
 
-int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures) {
+int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures,
+            const std::string& dataFile) {
+    // A file that cannot be used is refused before the tour begins.
+    if (!dataFile.empty()) reference::DataStore check(dataFile);
     for (const char* line : kIntroduction) Say(out, json, line);
     Say(out, json, "");
     int problems = 0;
@@ -232,6 +238,7 @@ int RunTour(const std::string& plantPath, std::ostream& out, bool json, const st
         reference::TheJournal().Clear();
         reference::ReferenceHost host;
         reference::LoadPlantText(host, plantText, TourPlantName(plantPath));
+        if (!dataFile.empty()) OpenData(host, dataFile, std::cerr);
         ScenarioRunner runner(host, out, json);
         runner.Note(std::string("=== ") + section.title);
         char prefix[16];

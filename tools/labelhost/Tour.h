@@ -36,6 +36,9 @@ std::string TourPlantName(const std::string& plantPath);
 // Runs the built-in tour of every command on a plant. Answers the exit code. With a
 // pictures folder, each section leaves a picture of the active sheet before and after it there
 // (NN-before.svg, NN-after.svg), and its dialogs' pictures where its scripted user asks.
-int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures = {});
+// With a data store, each section's plant has the changes kept there laid over it, and its commits
+// are kept.
+int RunTour(const std::string& plantPath, std::ostream& out, bool json, const std::string& pictures = {},
+            const std::string& dataFile = {});
 
 }  // namespace ru380labels::labelhost

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "RU380Labels/composition/CommandClasses.h"
+#include "labelhost/Export.h"
 #include "labelhost/Import.h"
 #include "labelhost/OutputFile.h"
 #include "labelhost/Render.h"
@@ -34,6 +35,9 @@ const char* const kExitCodes =
     "3 a run in which the script left a window open or an unscripted question was asked, or a sweep\n"
     "in which a failure escaped or a command that must end was left running.\n"
     "A file argument of - is standard input.";
+
+const char* const kDataHelp =
+    "a data store (SQLite) that keeps every commit: its changes are laid over the plant at start";
 
 // `labelhost commands`: the eleven classes, whether this build has each.
 void ListCommands(std::ostream& out) {
@@ -113,6 +117,7 @@ public:
 
         show_ = app_.add_subcommand("show", "print the plant as the reference host holds it");
         show_->add_option("PLANT", plant_, "the plant file")->required();
+        show_->add_option("--data", data_, "a data store whose kept changes are laid over the plant");
 
         run_ = app_.add_subcommand("run", "run a scenario and print what happened");
         run_->add_option("PLANT", plant_, "the plant file")->required();
@@ -120,6 +125,7 @@ public:
         run_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
         run_->add_option("--store", store_, "run on this settings store instead of a registry in memory (made when missing)");
         run_->add_option("--pictures", pictures_, "the folder where render steps put their pictures (made when missing)");
+        run_->add_option("--data", data_, kDataHelp);
         run_->footer(RunFooter());
 
         sweep_ = app_.add_subcommand("sweep", "run a scenario once for each fault point it reaches");
@@ -141,6 +147,7 @@ public:
         tour_->add_flag("--json", json_, "print each journal entry as one JSON object on a line");
         tour_->add_option("--pictures", pictures_, "a folder for pictures of the sheet before and after each section "
                                                    "(made when missing; without it the tour writes no file)");
+        tour_->add_option("--data", data_, std::string(kDataHelp) + "; each section starts from what the ones before kept");
 
         settings_ = app_.add_subcommand("settings", "list or write the editor's settings");
         settings_->add_option("--store", store_, "the settings store to list or write (default: the user's, under "
@@ -163,6 +170,11 @@ public:
         import_ = app_.add_subcommand("import", "turn a DEXPI (Proteus 4.x) P&ID into a plant file");
         import_->add_option("PID", pid_, "the P&ID, an XML file")->required();
         import_->add_option("-o,--output", output_, "the plant file to write (- is standard output)")->required();
+
+        export_ = app_.add_subcommand("export", "write the plant again with the changes kept in a data store");
+        export_->add_option("PLANT", plant_, "the plant file")->required();
+        export_->add_option("--data", data_, "the data store whose changes go into it");
+        export_->add_option("-o,--output", output_, "the plant file to write")->required();
 
         render_ = app_.add_subcommand("render", "draw a document's active sheet as SVG");
         render_->add_option("PLANT", plant_, "the plant file")->required();
@@ -187,7 +199,7 @@ public:
         help_->add_option("VERB", helpVerb_, "the verb to explain, such as run or settings set");
         // Set last, as a verb made after it would repeat it.
         app_.footer(kExitCodes);
-        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, render_, serve_, commands_, help_}) {
+        for (CLI::App* verb : {show_, run_, sweep_, tour_, settings_, set_, raw_, import_, export_, render_, serve_, commands_, help_}) {
             verb->group("Verbs");
             NameValues(verb);
         }
@@ -225,6 +237,7 @@ private:
             if (show_->parsed()) {
                 reference::ReferenceHost host;
                 reference::LoadPlantFile(host, plant_);
+                if (!data_.empty()) labelhost::OpenData(host, data_, std::cerr);
                 labelhost::ShowPlant(host, std::cout);
                 return 0;
             }
@@ -234,6 +247,7 @@ private:
                 StoreInstallation store(store_);
                 reference::ReferenceHost host;
                 reference::LoadPlantFile(host, plant_);
+                if (!data_.empty()) labelhost::OpenData(host, data_, std::cerr);
                 labelhost::ScenarioRunner runner(host, std::cout, json_);
                 if (!pictures_.empty()) {
                     labelhost::MakePictureFolder(pictures_);
@@ -272,7 +286,7 @@ private:
             if (tour_->parsed()) {
                 if (!pictures_.empty()) labelhost::MakePictureFolder(pictures_);
                 return labelhost::RunTour(plant_.empty() ? labelhost::SamplePlantPath() : plant_, std::cout, json_,
-                                          pictures_);
+                                          pictures_, data_);
             }
             if (settings_->parsed()) {
                 if (settings_->count("--store") && store_.empty()) return Usage("settings: --store needs a file");
@@ -285,6 +299,7 @@ private:
             }
             // With the output on standard output, the summary goes to standard error.
             std::ostream& summary = output_ == "-" ? std::cerr : std::cout;
+            if (export_->parsed()) return labelhost::RunExport(plant_, data_, output_, summary, std::cerr);
             if (import_->parsed()) return labelhost::RunImport(pid_, output_, summary);
             if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, summary);
             if (serve_->parsed()) {
@@ -425,6 +440,7 @@ private:
     CLI::App* set_ = nullptr;
     CLI::App* import_ = nullptr;
     CLI::App* render_ = nullptr;
+    CLI::App* export_ = nullptr;
     CLI::App* sweep_ = nullptr;
     CLI::App* raw_ = nullptr;
     CLI::App* commands_ = nullptr;
@@ -432,7 +448,7 @@ private:
     labelhost::ServeOptions serveOptions_;
     CLI::App* help_ = nullptr;
     std::string plant_, scenario_, store_, name_, value_, pid_, output_, document_, rawKey_, rawKind_,
-        pictures_, tourPlant_;
+        pictures_, tourPlant_, data_;
     std::vector<std::string> helpVerb_;
     bool json_ = false, rawBytes_ = false, tourSweep_ = false;
     std::string sectionText_;
