@@ -126,6 +126,7 @@ public:
 
     std::string text;
     Box box;
+    double angle = 0;  // of the text, in degrees counter-clockwise, as the drawing sets it
 };
 
 class RefObjectList : public host::DrawingObjects {

@@ -36,7 +36,7 @@ const std::vector<PlantObjectMembers>& PlantFileMembers() {
         {"graphic", {"line", "circle", "arc"}},
         {"label",
          {"name", "serverId", "case", "editable", "template", "attachedTo", "hiddenOn", "at", "textBoxes", "kind"}},
-        {"text box", {"name", "box", "field", "units", "text"}},
+        {"text box", {"name", "box", "field", "units", "text", "angle"}},
         {"field",
          {"id", "name", "dataType", "value", "values", "format", "descriptive", "issued", "issuedDescriptive",
           "options", "optionsType", "fixedOptions", "serverOptions", "secure", "locked", "derived", "caseDifferent",
@@ -438,6 +438,11 @@ private:
                                       t.Has("text") ? t["text"].Str() : "", box);
             }
             if (t.Has("name")) tb->name = t["name"].Str();
+            if (t.Has("angle")) {
+                tb->angle = t["angle"].Num();
+                if (!std::isfinite(tb->angle) || std::abs(tb->angle) > 360)
+                    t["angle"].Fail("an angle in degrees from -360 to 360");
+            }
             CheckNewName(t, tb->name);
         }
     }

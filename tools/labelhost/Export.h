@@ -19,4 +19,13 @@ void OpenData(reference::ReferenceHost& host, const std::string& dataFile, std::
 int RunExport(const std::string& plantPath, const std::string& dataFile, const std::string& outPath, std::ostream& out,
               std::ostream& err);
 
+// `labelhost export --dexpi ORIGINAL.xml PLANT [--data FILE] -o NEW.xml`: the original P&ID with
+// the value of each field changed since its import (that of the drawing's case) and each units
+// field's units put back into the generic attribute it came from, and the label texts that
+// showed the old value showing the new one; nothing else of the file changes. A value the format
+// cannot take, or a unit it has no name for, is named on `err` and left as it was. PLANT must be
+// the original's import. Answers the exit code.
+int RunExportDexpi(const std::string& originalPath, const std::string& plantPath, const std::string& dataFile,
+                   const std::string& outPath, std::ostream& out, std::ostream& err);
+
 }  // namespace ru380labels::labelhost

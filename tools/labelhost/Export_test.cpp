@@ -214,5 +214,64 @@ TEST_F(DataFileTest, ChangesForLabelsThePlantNoLongerHasAreNamedOnceAndKept) {
     EXPECT_EQ(tour.find(once, tour.find(once) + 1), std::string::npos);
 }
 
+// The example P&ID lives beside the project, never in it; RU380_DEXPI_DIR may name its folder.
+const std::string kExample = std::string(std::getenv("RU380_DEXPI_DIR") ? std::getenv("RU380_DEXPI_DIR")
+                                                                         : RU380_SOURCE_DIR "/../shared/data/dexpi") +
+                             "/C01V04-VER.EX01.xml";
+
+// Edits of the imported example go back into the original P&ID: the file imports again with the
+// new value and units, a unit with no DEXPI name is named and left, and every other line of the
+// file is as it was.
+TEST_F(DataFileTest, TheExampleExportedWithItsEditsImportsAgainWithThem) {
+    if (!std::ifstream(kExample).good())
+        GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder: " << kExample;
+    const std::string pid = folder.File("pid.json"), scenario = folder.File("pid-edits.json");
+    Labelhost("import " + kExample + " -o " + pid);
+    std::ofstream(scenario) << R"({"steps": [
+        {"answer": "frmFieldDialog", "action": "type", "control": "txtValue", "value": "75.5"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "P4711 tag.DesignShaftPower"},
+        {"answer": "frmFieldDialog", "action": "choose", "control": "lstNewValue", "value": "mm"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "P4711 tag.DesignPressureHead_U"},
+        {"answer": "frmFieldDialog", "action": "choose", "control": "lstNewValue", "value": "1/s"},
+        {"answer": "frmFieldDialog", "action": "press", "control": "cmdOK"},
+        {"doubleClick": "P4711 tag.DesignRotationalSpeed_U"}
+    ]})";
+    Labelhost("run " + pid + " " + scenario + " --data " + data);
+    const std::string xml = folder.File("edited.xml");
+    EXPECT_EQ(Labelhost("export --dexpi " + kExample + " " + pid + " --data " + data + " -o " + xml),
+              "labelhost: export: label LBL-CentrifugalPump-1 field DesignRotationalSpeed_U: the unit \"1/s\" has no "
+              "DEXPI name this program knows; the P&ID keeps its own\n"
+              "exported " + kExample + " with 2 changed values (1 left as they were) into " + xml + "\n");
+
+    const std::string again = folder.File("again.json");
+    Labelhost("import " + xml + " -o " + again);
+    const std::string shown = Labelhost("show " + again);
+    for (const char* line : {"      text box \"P4711 tag.DesignShaftPower\" shows \"75.5\"",
+                             "      text box \"P4711 tag.DesignPressureHead_U\" shows \"mm\"",
+                             "      text box \"P4711 tag.DesignRotationalSpeed_U\" shows \"1/min\""})
+        EXPECT_NE(shown.find(line), std::string::npos) << line;
+
+    std::ifstream a(kExample), b(xml);
+    const auto before = Lines(std::string(std::istreambuf_iterator<char>(a), {}));
+    const auto after = Lines(std::string(std::istreambuf_iterator<char>(b), {}));
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) changed.push_back(after[i]);
+    EXPECT_EQ(changed,
+              (std::vector<std::string>{
+                  // The drawn texts that showed the old units and value, then the two attributes; the
+                  // new unit takes the reference the file gives it elsewhere.
+                  R"(      <Text String="10 mm" Font="Calibri" Height="2.5" Width="0" Justification="CenterBottom">)",
+                  R"(      <Text String="75.5 kW" Font="Calibri" Height="2.5" Width="0" Justification="CenterBottom">)",
+                  R"(      <GenericAttribute Name="DesignPressureHead" AttributeURI="http://sandbox.dexpi.org/rdl/DesignPressureHead" )"
+                  R"(Value="10" Format="double" Units="Millimetre" UnitsURI="http://data.posccaesar.org/rdl/RDS1357739"/>)",
+                  R"(      <GenericAttribute Name="DesignShaftPower" AttributeURI="http://sandbox.dexpi.org/rdl/DesignShaftPower" )"
+                  R"(Value="75.5" Format="double" Units="Kilowatt" UnitsURI="http://data.posccaesar.org/rdl/RDS1330919"/>)",
+              }));
+}
+
 }  // namespace
 }  // namespace ru380labels::labelhost

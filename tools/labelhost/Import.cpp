@@ -97,6 +97,16 @@ const std::vector<UnitInfo>& Units() {
     return units;
 }
 
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ImportUnitNames() {
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& u : Units()) names.emplace_back(u.dexpi, u.symbol);
+    return names;
+}
+
+namespace {
+
 std::vector<std::string> UnitChoices(const std::string& dexpi, std::string& symbol) {
     for (const auto& u : Units())
         if (dexpi == u.dexpi || dexpi == u.symbol) {
@@ -210,6 +220,13 @@ public:
             if (tag == "PlantInformation" || tag == "MetaData" || tag == "Drawing" || tag == "ShapeCatalogue") continue;
             Item(n, nullptr);
         }
+        // Items a drawing holds are on its sheet; its border, texts and lines are the sheet's own.
+        for (size_t i = 0; i < drawings.size(); ++i) {
+            drawing_ = i;
+            for (pugi::xml_node n : drawings[i].children())
+                if (IsItem(n.name())) Item(n, nullptr);
+        }
+        drawing_ = 0;
         if (labels_.empty() && objects_.empty()) Fail(root, "at least one plant item (equipment, piping or instrument)");
 
         Json plant;
@@ -231,11 +248,14 @@ private:
     struct Field {
         Json json;
         std::string ownerId, attribute;  // which item's attribute it shows
+        size_t occurrence = 0;           // of the item's attributes of that name
         std::string text;                // what the drawing shows for it, for its width
         bool placed = false;
         Json box;
+        double angle = 0;
     };
     struct LabelOut {
+        size_t drawing = 0;  // which drawing holds the item
         std::string name, itemId;
         Point anchor;
         Point symbolCentre;
@@ -410,6 +430,7 @@ private:
         const Extent outline = Symbol(n, place, "symbol");
 
         LabelOut label;
+        label.drawing = drawing_;
         label.itemId = id;
         label.symbolCentre = outline.Empty() ? place.at
                                              : Point{(outline.minX + outline.maxX) / 2, (outline.minY + outline.maxY) / 2};
@@ -460,6 +481,12 @@ private:
         // Parts below this item put their fields on its label, so it is finished only now.
     }
 
+    static bool IsItem(const std::string& tag) {
+        static const std::set<std::string> items = {"Equipment", "PipingComponent", "PipingNetworkSystem",
+                                                    "ProcessInstrumentationFunction"};
+        return items.count(tag) > 0;
+    }
+
     static bool IsStructural(const std::string& tag) {
         static const std::set<std::string> structural = {
             "Position", "Scale", "Presentation", "ConnectionPoints", "Association", "CenterLine", "Connection",
@@ -472,10 +499,12 @@ private:
         const std::string part = item == pugi::xml_node() ? "" : Attribute(item, "SubTagNameAssignmentClass");
         const bool isPart = !label.fields.empty() && label.itemId != owner;
         std::set<std::string> used;
+        std::map<std::string, size_t> seen;
         for (const auto& f : label.fields) used.insert(f.json["id"].get<std::string>());
         for (pugi::xml_node set : item.children("GenericAttributes"))
             for (pugi::xml_node a : set.children("GenericAttribute")) {
                 const std::string name = a.attribute("Name").as_string();
+                const size_t occurrence = seen[name]++;
                 if (name.empty() || (!isPart && name == skip)) continue;
                 const std::string prefix = isPart ? (part.empty() ? owner : part) + "." : "";
                 std::string fid = prefix + name;
@@ -485,6 +514,7 @@ private:
                 Field f;
                 f.ownerId = owner;
                 f.attribute = name;
+                f.occurrence = occurrence;
                 f.json = Json{{"id", fid}, {"name", (isPart ? (part.empty() ? owner : part) + " " : "") + Humanise(name)}};
                 const std::string format = a.attribute("Format").as_string();
                 const pugi::xml_attribute value = a.attribute("Value");
@@ -499,6 +529,7 @@ private:
                     Field u;
                     u.ownerId = owner;
                     u.attribute = name + "#units";
+                    u.occurrence = occurrence;
                     u.text = symbol;
                     u.json = Json{{"id", fid + "_U"}, {"name", f.json["name"].get<std::string>() + " Units"},
                                   {"units", symbol}, {"unitsList", choices}};
@@ -588,11 +619,15 @@ private:
                 }
                 if (first) label.anchor = at;
                 first = false;
+                const double angle = Number(t, "TextAngle", 0);
                 if (!target) {
-                    label.plainTexts.push_back(Json{{"text", s}, {"box", BoxAt(at, TextWidth(s, h), h, just)}});
+                    Json plain{{"text", s}, {"box", BoxAt(at, TextWidth(s, h), h, just)}};
+                    if (angle != 0) plain["angle"] = Round(angle);
+                    label.plainTexts.push_back(std::move(plain));
                     continue;
                 }
                 target->placed = true;
+                target->angle = angle;
                 const std::string valueText = withUnits ? s.substr(0, s.rfind(' ')) : s;
                 // A real value keeps the decimals the drawing shows it with, as its display format.
                 if (target->json.value("dataType", 0) == 5 && !target->json.contains("format")) {
@@ -647,6 +682,7 @@ private:
         o["box"] = Json::array({Round(e.minX), Round(e.minY), Round(e.maxX - e.minX), Round(e.maxY - e.minY)});
         if (!graphics.empty()) o["graphics"] = std::move(graphics);
         objects_.push_back(std::move(o));
+        objectDrawings_.push_back(drawing_);
         return e;
     }
 
@@ -662,6 +698,7 @@ private:
                                 {"kind", "other"},
                                 {"box", Json::array({Round(e.minX), Round(e.minY), Round(e.maxX - e.minX), Round(e.maxY - e.minY)})},
                                 {"graphics", std::move(graphics)}});
+        objectDrawings_.push_back(drawing_);
     }
 
     std::string UniqueName(const std::string& wanted) {
@@ -681,6 +718,11 @@ private:
         for (size_t i = 0; i < l.fields.size(); ++i) {
             Field& f = l.fields[i];
             const bool units = f.json.contains("units");
+            if (f.attribute != "TagName") {
+                const bool ofUnits = f.attribute.size() > 6 && f.attribute.compare(f.attribute.size() - 6, 6, "#units") == 0;
+                result_.sources[{"LBL-" + l.itemId, f.json["id"].get<std::string>()}] = {
+                    f.ownerId, ofUnits ? f.attribute.substr(0, f.attribute.size() - 6) : f.attribute, f.occurrence, ofUnits};
+            }
             if (!f.placed) {
                 if (units && i > 0 && !boxes.empty() && !l.fields[i - 1].json.contains("units")) {
                     // beside its value
@@ -700,6 +742,7 @@ private:
                 }
             }
             boxes.push_back(Json{{units ? "units" : "field", f.json}, {"box", f.box}});
+            if (f.angle != 0) boxes.back()["angle"] = Round(f.angle);
         }
         Json textBoxes = Json::array();
         for (auto& b : boxes) {
@@ -707,6 +750,7 @@ private:
             const bool units = b.contains("units");
             entry[units ? "units" : "field"] = std::move(b[units ? "units" : "field"]);
             entry["box"] = std::move(b["box"]);
+            if (b.contains("angle")) entry["angle"] = b["angle"];
             textBoxes.push_back(std::move(entry));
         }
         for (auto& t : l.plainTexts) textBoxes.push_back(t);
@@ -728,12 +772,13 @@ private:
                 Fail(extent, "a drawing extent with Max above Min, at most 100 m across");
         }
         Json sheet{{"name", "Sheet 1"}};
-        if (index == 0) {
-            sheet["objects"] = objects_;
-            Json labels = Json::array();
-            for (auto& l : labels_) labels.push_back(LabelJson(l));
-            sheet["labels"] = std::move(labels);
-        }
+        Json objects = Json::array(), labels = Json::array();
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objectDrawings_[i] == index) objects.push_back(objects_[i]);
+        for (auto& l : labels_)
+            if (l.drawing == index) labels.push_back(LabelJson(l));
+        if (!objects.empty()) sheet["objects"] = std::move(objects);
+        if (!labels.empty()) sheet["labels"] = std::move(labels);
         return Json{{"name", name.empty() ? "P&ID " + std::to_string(index + 1) : name},
                     {"id", "DWG-" + std::to_string(index + 1)},
                     {"status", 1},
@@ -756,7 +801,9 @@ private:
     std::map<std::string, pugi::xml_node> shapes_;
     std::set<std::string> ids_, names_;
     Json objects_ = Json::array();
+    std::vector<size_t> objectDrawings_;  // which drawing holds each object
     std::vector<LabelOut> labels_;
+    size_t drawing_ = 0;  // the drawing of the items being read
     ImportResult result_;
     mutable size_t points_ = 0;
 };

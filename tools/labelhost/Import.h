@@ -6,6 +6,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +19,20 @@ struct ImportResult {
     size_t attributes = 0;  // generic attributes that became value fields
     size_t units = 0;       // of them, those with units, each with a units field
     std::map<std::string, size_t> skipped;  // elements of no use to a plant, by name
+    // Where each field came from, by label server id and field id: the item's ID, the generic
+    // attribute's name and which of the item's attributes of that name it is (from 0); a units
+    // field shows that attribute's units. A tag made of label texts or of several attributes (a
+    // valve's, an instrument's) has none.
+    struct FieldSource {
+        std::string item, attribute;
+        size_t occurrence = 0;
+        bool units = false;
+    };
+    std::map<std::pair<std::string, std::string>, FieldSource> sources;
 };
+
+// The units the import knows by their DEXPI names, with the symbol a plant shows for each.
+std::vector<std::pair<std::string, std::string>> ImportUnitNames();
 
 // Raises reference::InputError naming the source and line for a file that is no usable P&ID.
 ImportResult ImportDexpi(const std::string& xml, const std::string& source);

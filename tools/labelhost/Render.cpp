@@ -1,4 +1,5 @@
 #include "labelhost/Render.h"
+#include "labelhost/FontMetrics.h"
 #include "labelhost/OutputFile.h"
 #include "labelhost/Utf8.h"
 
@@ -160,6 +161,16 @@ private:
         Px(tb.box.x, tb.box.y + tb.box.height * 0.2, px, py);
         out_ << "<text class=\"" << kind << "\" data-name=\"" << XmlText(tb.name) << "\" x=\"" << Num(px) << "\" y=\""
              << Num(py) << "\" font-size=\"" << Num(size) << "\"";
+        // A value written longer than the drawing showed it is set narrower to its box, so that it
+        // never runs into the text beside it.
+        if (tb.box.width > 0 && TextWidth(tb.text, tb.box.height) > tb.box.width * 1.02)
+            out_ << " textLength=\"" << Num(tb.box.width * w_.scale) << "\" lengthAdjust=\"spacingAndGlyphs\"";
+        if (tb.angle != 0) {
+            double cx, cy;
+            Px(tb.box.x + tb.box.width / 2, tb.box.y + tb.box.height / 2, cx, cy);
+            // Counter-clockwise in the drawing, whose y axis points up, is a negative turn on screen.
+            out_ << " transform=\"rotate(" << Num(-tb.angle) << " " << Num(cx) << " " << Num(cy) << ")\"";
+        }
         out_ << ">" << XmlText(tb.text) << "</text>\n";
     }
 

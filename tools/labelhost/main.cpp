@@ -174,6 +174,7 @@ public:
         export_ = app_.add_subcommand("export", "write the plant again with the changes kept in a data store");
         export_->add_option("PLANT", plant_, "the plant file")->required();
         export_->add_option("--data", data_, "the data store whose changes go into it");
+        export_->add_option("--dexpi", dexpi_, "the P&ID PLANT was imported from: write it again, with the changes, as NEW.xml");
         export_->add_option("-o,--output", output_, "the plant file to write")->required();
 
         render_ = app_.add_subcommand("render", "draw a document's active sheet as SVG");
@@ -299,7 +300,9 @@ private:
             }
             // With the output on standard output, the summary goes to standard error.
             std::ostream& summary = output_ == "-" ? std::cerr : std::cout;
-            if (export_->parsed()) return labelhost::RunExport(plant_, data_, output_, summary, std::cerr);
+            if (export_->parsed())
+                return dexpi_.empty() ? labelhost::RunExport(plant_, data_, output_, summary, std::cerr)
+                                      : labelhost::RunExportDexpi(dexpi_, plant_, data_, output_, summary, std::cerr);
             if (import_->parsed()) return labelhost::RunImport(pid_, output_, summary);
             if (render_->parsed()) return labelhost::RunRender(plant_, output_, document_, summary);
             if (serve_->parsed()) {
@@ -448,7 +451,7 @@ private:
     labelhost::ServeOptions serveOptions_;
     CLI::App* help_ = nullptr;
     std::string plant_, scenario_, store_, name_, value_, pid_, output_, document_, rawKey_, rawKind_,
-        pictures_, tourPlant_, data_;
+        pictures_, tourPlant_, data_, dexpi_;
     std::vector<std::string> helpVerb_;
     bool json_ = false, rawBytes_ = false, tourSweep_ = false;
     std::string sectionText_;
