@@ -1,6 +1,7 @@
 #include "labelhost/Export.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,6 +14,12 @@
 namespace ru380labels::labelhost {
 
 using json = nlohmann::ordered_json;
+
+void RequireData(const std::string& dataFile) {
+    std::error_code ec;
+    if (!dataFile.empty() && !std::filesystem::exists(dataFile, ec))
+        throw reference::InputError(dataFile + ": there is no data store of that name (export makes none)");
+}
 
 void OpenData(reference::ReferenceHost& host, const std::string& dataFile, std::ostream& err) {
     const auto stale = reference::AttachDataStore(host, dataFile);
@@ -162,6 +169,7 @@ private:
 
 int RunExport(const std::string& plantPath, const std::string& dataFile, const std::string& outPath, std::ostream& out,
               std::ostream& err) {
+    RequireData(dataFile);
     const std::string source = reference::InputName(plantPath);
     const std::string text = reference::ReadInputFile(plantPath, "plant file");
     reference::ReferenceHost plant;
@@ -182,7 +190,7 @@ int RunExport(const std::string& plantPath, const std::string& dataFile, const s
         reference::ReferenceHost check;
         reference::LoadPlantText(check, written, outPath);
     }
-    WriteOutputFile(outPath, written, "plant file");
+    WriteOutputFile(outPath, written, "plant file", {plantPath, dataFile});
     out << "exported " << source << " with " << changed << (changed == 1 ? " stored change" : " stored changes")
         << " into " << outPath << "\n";
     return 0;

@@ -13,6 +13,9 @@ namespace ru380labels::labelhost {
 // Failure when the file cannot be used.
 void OpenData(reference::ReferenceHost& host, const std::string& dataFile, std::ostream& err);
 
+// Raises reference::InputError when a data store to be read is not there.
+void RequireData(const std::string& dataFile);
+
 // `labelhost export PLANT [--data FILE] -o NEW_PLANT`: the plant file with the stored changes in
 // it, everything else as it was. A value the plant format cannot hold is named on `err` and the
 // plant keeps its own. Answers the exit code.

@@ -138,6 +138,7 @@ std::string DexpiUnit(const std::string& symbol) {
 
 int RunExportDexpi(const std::string& originalPath, const std::string& plantPath, const std::string& dataFile,
                    const std::string& outPath, std::ostream& out, std::ostream& err) {
+    RequireData(dataFile);
     const std::string source = reference::InputName(originalPath);
     const std::string xml = reference::ReadInputFile(originalPath, "P&ID file");
     const ImportResult imported = ImportDexpi(xml, source);
@@ -228,7 +229,7 @@ int RunExportDexpi(const std::string& originalPath, const std::string& plantPath
                               : os.str();
     // What is written must import again, so a file the import refuses is never left behind.
     ImportDexpi(written, outPath);
-    WriteOutputFile(outPath, written, "P&ID file");
+    WriteOutputFile(outPath, written, "P&ID file", {originalPath, plantPath, dataFile});
     out << "exported " << source << " with " << writer.changed << (writer.changed == 1 ? " changed value" : " changed values")
         << (writer.refused ? " (" + std::to_string(writer.refused) + " left as they were)" : std::string()) << " into "
         << outPath << "\n";

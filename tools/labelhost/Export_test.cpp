@@ -179,6 +179,11 @@ TEST_F(DataFileTest, AFileOfAnotherKindIsRefusedAndChangesThePlantAndTheFileNotA
                                    "export " + kPlant + " -o " + folder.File("x.json")})
         EXPECT_EQ(Labelhost(verb + " --data " + data, 1), refused) << verb;
     EXPECT_FALSE(std::ifstream(folder.File("x.json")).good());
+    // Export reads a store and makes none.
+    const std::string missing = folder.File("missing.db");
+    EXPECT_EQ(Labelhost("export " + kPlant + " --data " + missing + " -o " + folder.File("y.json"), 1),
+              "labelhost: " + missing + ": there is no data store of that name (export makes none)\n");
+    EXPECT_FALSE(std::ifstream(missing).good());
 }
 
 TEST_F(DataFileTest, ChangesForLabelsThePlantNoLongerHasAreNamedOnceAndKept) {

@@ -37,7 +37,7 @@ std::string ReadExample() {
 class ImportTest : public reference::HostTest {};
 
 TEST_F(ImportTest, TheExampleBecomesAPlantWithEveryTaggedItemAndAttribute) {
-    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project: " << kExample;
+    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder: " << kExample;
     const ImportResult r = ImportDexpi(ReadExample(), "example.xml");
     // 5 pieces of equipment, 19 nozzles, 4 instruments and 11 valves, as the file holds them.
     EXPECT_EQ(r.labels, 39u);
@@ -77,7 +77,7 @@ TEST_F(ImportTest, TheExampleBecomesAPlantWithEveryTaggedItemAndAttribute) {
 }
 
 TEST_F(ImportTest, TheTourOfTheImportedExampleRunsEveryCommandAndLeavesItsPictures) {
-    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project: " << kExample;
+    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder: " << kExample;
     const auto dir = std::filesystem::temp_directory_path() / ("ru380-pidtour-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "pictures");
     std::ostringstream said, out;

@@ -274,7 +274,7 @@ class PidTourSweep : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(PidTourSweep, LetsNothingEscape) {
     const ImportedExample example;
-    if (example.plant.empty()) GTEST_SKIP() << "the example P&ID is not beside the project";
+    if (example.plant.empty()) GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder";
     ASSERT_EQ(TourSectionsFor(example.plant).size(), PidTourSections().size());
     const auto& section = PidTourSections().at(GetParam());
     SCOPED_TRACE(section.title);
