@@ -13,6 +13,7 @@
 #include "RU380Labels/base/Failure.h"
 #include "RU380Labels/reference_host/Faults.h"
 #include "RU380Labels/reference_host/ReferenceHost.h"
+#include "RU380Labels/reference_host/SqliteStatements.h"
 
 namespace ru380labels::reference {
 
@@ -49,24 +50,7 @@ constexpr const char* kSchema =
     "PRAGMA application_id=1381315396; PRAGMA user_version=1;";
 static_assert(kApplicationId == 1381315396);
 
-// A statement prepared for one use only, finalised on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
-    sqlite3_stmt* get() const { return stmt_; }
-    std::string Text(int column) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
+using Statement = SqliteStatement;
 
 // Values are written with their type, so that what is read back is the very value: a whole number
 // stays one of its width, a real keeps every bit (infinities included), Empty stays apart from Null.
@@ -202,27 +186,9 @@ void DecodeKeptField(const std::string& text, FieldState& f) {
     f = std::move(out);
 }
 
-// One use of a kept statement: bound, stepped, then reset and unbound on every path.
-class DataStore::Use {
+class DataStore::Use : public SqliteUse {
 public:
-    Use(DataStore& store, Sql which) : stmt_(store.Prepared(which)) {}
-    ~Use() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    void Text(int i, const std::string& s) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    void Int(int i, int64_t v) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(stmt_, i, v);
-    }
-    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
-
-private:
-    sqlite3_stmt* stmt_;
-    int rc_ = SQLITE_OK;
+    Use(DataStore& store, Sql which) : SqliteUse({store.Prepared(which), SQLITE_OK}) {}
 };
 
 DataStore::DataStore(std::string file, int busyTimeoutMs) : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {

@@ -8,6 +8,7 @@
 
 #include "RU380Labels/base/Failure.h"
 #include "RU380Labels/host/Registry.h"
+#include "RU380Labels/reference_host/SqliteStatements.h"
 
 namespace ru380labels::reference {
 
@@ -32,21 +33,7 @@ constexpr const char* kSqlText[] = {
      " ON CONFLICT (key, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data"),
 };
 
-// A statement prepared for one use only, finalised on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
-    sqlite3_stmt* get() const { return stmt_; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
+using Statement = SqliteStatement;
 
 int32_t CodeFor(int rc, bool writing) {
     switch (rc & 0xff) {
@@ -72,38 +59,16 @@ bool Exists(const std::string& file) {
 }
 }  // namespace
 
-// One use of a kept statement: bound, stepped, then reset and unbound on every path, so that it
-// holds no lock and no copy of the values once the call is over.
-class SqliteRegistryStore::Use {
+class SqliteRegistryStore::Use : public SqliteUse {
 public:
-    Use(SqliteRegistryStore& store, Sql which) { rc_ = store.Prepared(which, stmt_); }
-    ~Use() {
-        if (!stmt_) return;
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-    void Text(int i, const std::string& s) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    void Int(int i, int64_t v) {
-        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(stmt_, i, v);
-    }
-    void Blob(int i, const std::vector<uint8_t>& b) {
-        // A zero-length blob must still be bound as a blob, not as NULL.
-        static const uint8_t none = 0;
-        if (rc_ == SQLITE_OK)
-            rc_ = sqlite3_bind_blob(stmt_, i, b.empty() ? &none : b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error; a preparing or binding error is answered here.
-    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
-    sqlite3_stmt* get() const { return stmt_; }
+    Use(SqliteRegistryStore& store, Sql which) : SqliteUse(Prepare(store, which)) {}
 
 private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
+    static std::pair<sqlite3_stmt*, int> Prepare(SqliteRegistryStore& store, Sql which) {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = store.Prepared(which, stmt);
+        return {stmt, rc};
+    }
 };
 
 int SqliteRegistryStore::Prepared(Sql which, sqlite3_stmt*& stmt) {
