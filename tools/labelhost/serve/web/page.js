@@ -137,13 +137,7 @@ function drawBar(s) {
 
 function drawSheet(s) {
   const sheet = $('sheet');
-  if (!s.sheet) {
-    sheet.hidden = true;
-    return;
-  }
-  sheet.hidden = false;
-  sheet.style.left = (s.sheet.left || 0) + 'px';
-  sheet.style.top = (s.sheet.top || 0) + 'px';
+  if (!showAt(sheet, s.sheet)) return;
   if (sheet.dataset.svg === s.sheet.svg) return;
   const parsed = new DOMParser().parseFromString(s.sheet.svg, 'image/svg+xml');
   const svg = parsed.documentElement;
@@ -155,14 +149,17 @@ function drawSheet(s) {
 
 function drawTooltip(s) {
   const tip = $('tooltip');
-  if (!s.tooltip) {
-    tip.hidden = true;
-    return;
+  if (showAt(tip, s.tooltip)) tip.textContent = s.tooltip.text;
+}
+
+// Puts an element at its place on the screen, or hides it when there is none; true when shown.
+function showAt(e, at) {
+  e.hidden = !at;
+  if (at) {
+    e.style.left = (at.left || 0) + 'px';
+    e.style.top = (at.top || 0) + 'px';
   }
-  tip.hidden = false;
-  tip.textContent = s.tooltip.text;
-  tip.style.left = s.tooltip.left + 'px';
-  tip.style.top = s.tooltip.top + 'px';
+  return !!at;
 }
 
 // ---- the mouse on the sheet ----
