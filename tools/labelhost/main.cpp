@@ -188,6 +188,9 @@ public:
         serve_->add_option("--address", serveOptions_.address,
                            "the address to listen on (default 127.0.0.1; another one is warned of)");
         serve_->add_flag("--open", serveOptions_.open, "open the page in the desktop's browser");
+        serve_->add_option("--data", serveOptions_.data,
+                           "the data store the edits are kept in (default: the plant's own, under the user's data folder)");
+        serve_->add_flag("--fresh", serveOptions_.fresh, "start the plant's own data store empty");
         serve_->footer("Prints the page's address, with its access token, on one line and serves until Ctrl-C or\n"
                        "SIGTERM. The page shows the active sheet, the toolbar of commands, the prompt, the open\n"
                        "windows and the transcript; the mouse and keyboard reach the component as the editor's\n"

@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "RU380Labels/reference_host/JsonInput.h"
 #include "RU380Labels/reference_host/PlantFile.h"
+#include "labelhost/Export.h"
 #include "labelhost/serve/HttpFront.h"
 #include "labelhost/serve/PageHost.h"
 
@@ -47,9 +52,37 @@ void OpenBrowser(const std::string& url, std::ostream& err) {
 
 }  // namespace
 
+std::string DefaultDataFile(const std::string& plant) {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+    else throw reference::InputError("serve: neither XDG_DATA_HOME nor HOME names a folder for the edits; name one with --data FILE");
+    const fs::path folder = base / "RU380Labels";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw reference::InputError("serve: cannot make " + folder.string() + " for the edits: " + ec.message());
+    // Two plants of one name in different folders keep their edits apart.
+    const fs::path full = plant.empty() || plant == "-" ? fs::path(plant) : fs::weakly_canonical(fs::absolute(plant), ec);
+    std::ostringstream name;
+    name << (plant.empty() ? std::string("sample-plant") : plant == "-" ? std::string("stdin") : fs::path(plant).stem().string())
+         << "-" << std::hex << (std::hash<std::string>{}(full.string()) & 0xffffffffu) << ".db";
+    return (folder / name.str()).string();
+}
+
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err) {
     reference::ReferenceHost host;
     reference::LoadPlantFile(host, options.plant);
+    if (options.fresh && !options.data.empty())
+        throw reference::InputError("serve: --fresh empties the plant's own data store; to start " + options.data +
+                                    " empty, remove it yourself");
+    const std::string dataFile = options.data.empty() ? DefaultDataFile(options.plant) : options.data;
+    if (options.fresh) {
+        std::error_code ec;
+        for (const char* side : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(dataFile + side, ec);
+    }
+    OpenData(host, dataFile, err);
+    err << "labelhost: serve: the edits are kept in " << dataFile << (options.fresh ? " (started empty)" : "") << "\n";
     if (options.port < 0 || options.port > 65535)
         throw reference::InputError("serve: --port " + std::to_string(options.port) + ": not a port (0 to 65535)");
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -17,6 +21,7 @@
 #include "labelhost/serve/Channel.h"
 #include "labelhost/serve/HttpFront.h"
 #include "labelhost/serve/PageHost.h"
+#include "labelhost/serve/Serve.h"
 
 namespace ru380labels::labelhost::serve {
 namespace {
@@ -296,3 +301,38 @@ TEST(ServePageHost, RefusesWhatTheEditorWouldNotDoAndSaysWhy) {
 
 }  // namespace
 }  // namespace ru380labels::labelhost::serve
+
+namespace ru380labels::labelhost {
+namespace {
+
+// The plant's own data store: under XDG_DATA_HOME when it is absolute, else under HOME; named after
+// the plant, apart for two plants of one name in different folders; the folder made when missing.
+TEST(ServeDataStore, EachPlantKeepsItsEditsInAStoreOfItsOwnUnderTheUsersDataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path scratch = fs::temp_directory_path() / ("ru380-serve-data-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptXdg = oldXdg ? oldXdg : "", keptHome = oldHome ? oldHome : "";
+
+    ::setenv("XDG_DATA_HOME", (scratch / "xdg").c_str(), 1);
+    const std::string a = DefaultDataFile("one/plant.json"), b = DefaultDataFile("two/plant.json");
+    EXPECT_EQ(fs::path(a).parent_path(), scratch / "xdg" / "RU380Labels");
+    EXPECT_TRUE(fs::is_directory(scratch / "xdg" / "RU380Labels"));
+    EXPECT_EQ(fs::path(a).filename().string().rfind("plant-", 0), 0u) << a;
+    EXPECT_EQ(fs::path(a).extension(), ".db");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, DefaultDataFile("one/../one/plant.json"));
+
+    ::setenv("XDG_DATA_HOME", "relative/folder", 1);  // not absolute: not used
+    ::setenv("HOME", (scratch / "home").c_str(), 1);
+    EXPECT_EQ(fs::path(DefaultDataFile("")).parent_path(), scratch / "home" / ".local" / "share" / "RU380Labels");
+    EXPECT_EQ(fs::path(DefaultDataFile("")).filename().string().rfind("sample-plant-", 0), 0u);
+
+    if (oldXdg) ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (oldHome) ::setenv("HOME", keptHome.c_str(), 1); else ::unsetenv("HOME");
+    fs::remove_all(scratch);
+}
+
+}  // namespace
+}  // namespace ru380labels::labelhost

@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import tempfile
 import time
 import unittest
 
@@ -43,7 +44,10 @@ class Server:
     """labelhost serve PLANT on a free loopback port; stopped with SIGTERM, which must end it cleanly."""
 
     def __init__(self, plant):
-        self.process = subprocess.Popen([ARGS.labelhost, "serve", plant], stdout=subprocess.PIPE,
+        # Each server keeps its edits in a store of its own, so no run starts from another's.
+        self.store = tempfile.mkdtemp(prefix="ru380-serve-")
+        self.process = subprocess.Popen([ARGS.labelhost, "serve", plant, "--data", os.path.join(self.store, "edits.db")],
+                                        stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
         ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
         line = self.process.stdout.readline() if ready else ""
@@ -61,6 +65,8 @@ class Server:
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise AssertionError("labelhost serve did not end on SIGTERM")
+        finally:
+            shutil.rmtree(self.store, ignore_errors=True)
         if self.process.returncode != 0:
             raise AssertionError(f"labelhost serve exited {self.process.returncode}: {err}")
         return out
