@@ -265,11 +265,19 @@ private:
     };
 
     // Walks the tree without recursion: the mapping recurses once a level, and a plant is bounded.
+    // A character reference (&#xD800;, &#1;) gives what the file's bytes could not, so each text
+    // and attribute value is checked again as the parser decoded it.
     void CheckNesting() const {
         size_t depth = 1, elements = 0;
+        std::string why;
+        auto readable = [&](pugi::xml_node n, const char* what, const char* value) {
+            if (FirstUnreadable(value, why) != std::string::npos) Fail(n, std::string("XML text in ") + what + " (" + why + ")");
+        };
         for (pugi::xml_node n = doc_.first_child(); n;) {
             if (n.type() == pugi::node_element && ++elements > kMaxElements)
                 Fail(n, "at most " + std::to_string(kMaxElements) + " elements");
+            readable(n, "a text", n.value());
+            for (pugi::xml_attribute a : n.attributes()) readable(n, (std::string("the attribute ") + a.name()).c_str(), a.value());
             if (n.first_child()) {
                 n = n.first_child();
                 if (++depth > kMaxDepth) Fail(n, "elements nested at most " + std::to_string(kMaxDepth) + " levels deep");

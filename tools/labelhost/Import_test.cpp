@@ -174,6 +174,12 @@ TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
         {"<PlantModel><Equipment ID=\"\xEF\xBF\xBE\"/></PlantModel>",
          "bad.xml: line 1, column 28: expected UTF-8 text (U+FFFE is no character of XML;"},
         {"<PlantModel><Equipment ID=\"a\x01\"/></PlantModel>", "line 1, column 29: expected UTF-8 text (U+0001 is no character of XML"},
+        // A character reference gives what the bytes could not: a lone surrogate, a control character.
+        {"<PlantModel>\n<Equipment ID=\"a\"><GenericAttributes><GenericAttribute Name=\"A\" Value=\"&#xD800;\"/>"
+         "</GenericAttributes></Equipment></PlantModel>",
+         "bad.xml: line 2, column 38: expected XML text in the attribute Value (the byte 0xED is no UTF-8)"},
+        {"<PlantModel><Equipment ID=\"a\">&#1;</Equipment></PlantModel>",
+         "expected XML text in a text (U+0001 is no character of XML)"},
         {"<?xml version='1.0' encoding='windows-1252'?><PlantModel/>",
          "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (it declares \"windows-1252\")"},
         {std::string("\xFF\xFE<\0P\0", 6), "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (this one is in UTF-16)"},
