@@ -33,6 +33,8 @@ TEST_F(MKXFieldsTest, RecognisesFieldsAndUnitsFieldsByExactItemFilter) {
         {"units letter case differs", true, {{"ItemFilter", "unitsfield"}, {"Id", "U"}}, false, false, ""},
         {"trailing blank", true, {{"ItemFilter", "Field "}, {"Id", "PDES"}}, false, false, ""},
         {"no ItemFilter", true, {{"Id", "PDES"}}, false, false, ""},
+        {"numeric ItemFilter", true, {{"ItemFilter", int32_t{1}}, {"Id", "PDES"}}, false, false, ""},
+        {"null ItemFilter", true, {{"ItemFilter", Null{}}, {"Id", "PDES"}}, false, false, ""},
         {"field without Id", true, {{"ItemFilter", "Field"}}, true, false, ""},
         {"numeric Id", true, {{"ItemFilter", "Field"}, {"Id", int32_t{7}}}, true, false, "7"},
         {"null Id", true, {{"ItemFilter", "Field"}, {"Id", Null{}}}, true, false, ""},
