@@ -13,6 +13,7 @@
 
 #include "RU380Labels/base/Variant.h"
 #include "labelhost/FontMetrics.h"
+#include "labelhost/ImportLayout.h"
 #include "labelhost/OutputFile.h"
 #include "labelhost/Utf8.h"
 #include "RU380Labels/reference_host/JsonInput.h"
@@ -250,7 +251,8 @@ private:
         std::string ownerId, attribute;  // which item's attribute it shows
         size_t occurrence = 0;           // of the item's attributes of that name
         std::string text;                // what the drawing shows for it, for its width
-        bool placed = false;
+        bool placed = false;  // where the drawing shows it
+        bool beside = false;  // units set beside a value the drawing placed
         Json box;
         double angle = 0;
     };
@@ -260,6 +262,7 @@ private:
         Point anchor;
         Point symbolCentre;
         Extent outline;
+        size_t symbol = 0;  // its own in symbols_
         std::vector<Field> fields;  // value fields; a units field follows its value field
         Json plainTexts = Json::array();
     };
@@ -439,6 +442,7 @@ private:
 
         LabelOut label;
         label.drawing = drawing_;
+        label.symbol = symbols_.size() - 1;
         label.itemId = id;
         label.symbolCentre = outline.Empty() ? place.at
                                              : Point{(outline.minX + outline.maxX) / 2, (outline.minY + outline.maxY) / 2};
@@ -688,9 +692,41 @@ private:
         }
         if (e.Empty()) e.Add({place.at.x - 2.5, place.at.y - 2.5}), e.Add({place.at.x + 2.5, place.at.y + 2.5});
         o["box"] = Json::array({Round(e.minX), Round(e.minY), Round(e.maxX - e.minX), Round(e.maxY - e.minY)});
+        const Extent drawn = graphics.empty() ? e : Drawn(graphics);
+        symbols_.push_back({drawing_, {drawn.minX, drawn.minY, drawn.maxX, drawn.maxY}});
         if (!graphics.empty()) o["graphics"] = std::move(graphics);
         objects_.push_back(std::move(o));
         objectDrawings_.push_back(drawing_);
+        return e;
+    }
+
+    // What a symbol's lines and arcs cover: its box holds the whole circle of each arc, so that a
+    // vessel's dished ends would keep texts from the empty corners beside them.
+    static Extent Drawn(const Json& graphics) {
+        Extent e;
+        for (const Json& g : graphics) {
+            if (g.contains("line")) {
+                const Json& p = g["line"];
+                for (size_t i = 0; i + 1 < p.size(); i += 2) e.Add({p[i].get<double>(), p[i + 1].get<double>()});
+                continue;
+            }
+            const Json& v = g.contains("circle") ? g["circle"] : g["arc"];
+            const double cx = v[0].get<double>(), cy = v[1].get<double>(), r = v[2].get<double>();
+            if (g.contains("circle")) {
+                e.Add({cx - r, cy - r}), e.Add({cx + r, cy + r});
+                continue;
+            }
+            // Counter-clockwise from the start angle, as pictures draw it: its ends and the quarters it passes.
+            const double a0 = v[3].get<double>();
+            double sweep = std::fmod(v[4].get<double>() - a0, 360.0);
+            if (sweep <= 0) sweep += 360.0;
+            auto at = [&](double degrees) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                e.Add({cx + r * std::cos(a), cy + r * std::sin(a)});
+            };
+            at(a0), at(a0 + sweep);
+            for (double q = std::ceil(a0 / 90.0) * 90.0; q < a0 + sweep; q += 90.0) at(q);
+        }
         return e;
     }
 
@@ -701,6 +737,11 @@ private:
         const Placement none;
         for (pugi::xml_node line : n.children("CenterLine")) AddPrimitive(line, none, graphics, e);
         if (graphics.empty()) return;
+        for (const Json& g : graphics) {
+            const Json& p = g["line"];
+            for (size_t i = 0; i + 3 < p.size(); i += 2)
+                pipes_.push_back({drawing_, p[i].get<double>(), p[i + 1].get<double>(), p[i + 2].get<double>(), p[i + 3].get<double>()});
+        }
         const std::string id = n.attribute("ID").as_string();
         objects_.push_back(Json{{"name", UniqueName(id.empty() ? n.name() : id)},
                                 {"kind", "other"},
@@ -715,50 +756,100 @@ private:
         return name;
     }
 
-    // Fields the drawing gives no place are stacked under the label's first text, away from the symbol.
-    Json LabelJson(LabelOut& l) {
-        const Field& tag = l.fields[0];
-        double x = l.anchor.x, y = l.anchor.y;
-        if (tag.placed && tag.box.is_array()) x = tag.box[0].get<double>(), y = tag.box[1].get<double>();
-        double direction = y >= l.symbolCentre.y ? 1 : -1;
-        double next = y + direction * kRowPitch;
-        Json boxes = Json::array();
+    static bool IsUnits(const Field& f) { return f.json.contains("units"); }
+
+    // What the drawing placed is in the way of what it did not; so are units beside such a value.
+    void Occupy(LabelOut& l, SheetOccupancy& sheet) const {
+        auto cover = [&](const Json& box, double angle) {
+            sheet.AddText(TextArea(box[0].get<double>(), box[1].get<double>(), box[2].get<double>(), box[3].get<double>(), angle));
+        };
         for (size_t i = 0; i < l.fields.size(); ++i) {
             Field& f = l.fields[i];
-            const bool units = f.json.contains("units");
-            if (f.attribute != "TagName") {
-                const bool ofUnits = f.attribute.size() > 6 && f.attribute.compare(f.attribute.size() - 6, 6, "#units") == 0;
+            if (!f.placed && i > 0 && IsUnits(f) && !IsUnits(l.fields[i - 1]) && l.fields[i - 1].placed) {
+                const Json& v = l.fields[i - 1].box;
+                f.box = Json::array({Round(v[0].get<double>() + v[2].get<double>() + TextWidth(" ", kTextHeight)), v[1],
+                                     Round(TextWidth(f.text, kTextHeight)), kTextHeight});
+                f.beside = true;
+            }
+            if (f.placed || f.beside) cover(f.box, f.angle);
+        }
+        for (const Json& t : l.plainTexts) cover(t["box"], t.value("angle", 0.0));
+    }
+
+    // Fields the drawing gives no place are stacked beside the label's first text, each with its
+    // units, clear of what is already on the sheet (a tag without a place goes by its symbol first).
+    void Stack(LabelOut& l, SheetOccupancy& sheet, size_t symbol) {
+        const std::string serverId = "LBL-" + l.itemId;
+        auto place = [&](StackRequest& r) {
+            r.rowHeight = kTextHeight, r.pitch = kRowPitch, r.ownSymbol = symbol;
+            return PlaceStack(sheet, r);
+        };
+        Field& tag = l.fields[0];
+        if (!tag.placed) {
+            StackRequest r;
+            r.by = l.outline.Empty() ? Area{l.anchor.x, l.anchor.y, l.anchor.x, l.anchor.y}
+                                     : Area{l.outline.minX, l.outline.minY, l.outline.maxX, l.outline.maxY};
+            r.leanX = (r.by.x0 + r.by.x1) / 2;
+            r.upFirst = r.centred = true;
+            r.gapX = r.gapY = 0.8;
+            r.rowWidths = {Round(TextWidth(tag.text, kTextHeight))};
+            const auto at = place(r).rows.at(0);
+            tag.box = Json::array({at.first, at.second, r.rowWidths[0], kTextHeight});
+            sheet.AddText(TextArea(at.first, at.second, r.rowWidths[0], kTextHeight, 0));
+            result_.stacked.insert({serverId, tag.json["id"].get<std::string>()});
+        }
+        struct Row {
+            Field* value;
+            Field* units = nullptr;
+            double width = 0;  // of the value's box
+        };
+        std::vector<Row> rows;
+        StackRequest r;
+        const double space = TextWidth(" ", kTextHeight);
+        for (size_t i = 1; i < l.fields.size(); ++i) {
+            Field& f = l.fields[i];
+            if (f.placed || f.beside) continue;
+            if (IsUnits(f) && !rows.empty() && rows.back().value == &l.fields[i - 1] && !IsUnits(l.fields[i - 1])) {
+                rows.back().units = &f;
+                r.rowWidths.back() += space + Round(TextWidth(f.text, kTextHeight));
+                continue;
+            }
+            rows.push_back({&f, nullptr, Round(TextWidth(f.text.empty() ? "<undefined>" : f.text, kTextHeight))});
+            r.rowWidths.push_back(rows.back().width);
+        }
+        if (rows.empty()) return;
+        r.by = TextArea(tag.box[0].get<double>(), tag.box[1].get<double>(), tag.box[2].get<double>(),
+                       tag.box[3].get<double>(), tag.angle);
+        r.leanX = l.symbolCentre.x;
+        r.upFirst = tag.box[1].get<double>() >= l.symbolCentre.y;
+        r.gapY = kRowPitch - kTextHeight, r.gapX = 3 * space;
+        const StackPlace at = place(r);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto [x, y] = at.rows[i];
+            Row& row = rows[i];
+            row.value->box = Json::array({x, y, row.width, kTextHeight});
+            sheet.AddText(TextArea(x, y, row.width, kTextHeight, 0));
+            result_.stacked.insert({serverId, row.value->json["id"].get<std::string>()});
+            if (!row.units) continue;
+            const double ux = Round(x + row.width + space), uw = Round(TextWidth(row.units->text, kTextHeight));
+            row.units->box = Json::array({ux, y, uw, kTextHeight});
+            sheet.AddText(TextArea(ux, y, uw, kTextHeight, 0));
+            result_.stacked.insert({serverId, row.units->json["id"].get<std::string>()});
+        }
+    }
+
+    Json LabelJson(LabelOut& l) {
+        Json textBoxes = Json::array();
+        for (Field& f : l.fields) {
+            const bool ofUnits = f.attribute.size() > 6 && f.attribute.compare(f.attribute.size() - 6, 6, "#units") == 0;
+            if (f.attribute != "TagName")
                 result_.sources[{"LBL-" + l.itemId, f.json["id"].get<std::string>()}] = {
                     f.ownerId, ofUnits ? f.attribute.substr(0, f.attribute.size() - 6) : f.attribute, f.occurrence, ofUnits};
-            }
-            if (!f.placed) {
-                if (units && i > 0 && !boxes.empty() && !l.fields[i - 1].json.contains("units")) {
-                    // beside its value
-                    const Json& v = boxes.back()["box"];
-                    f.box = Json::array({Round(v[0].get<double>() + v[2].get<double>() + TextWidth(" ", kTextHeight)),
-                                         v[1], Round(TextWidth(f.text, kTextHeight)), kTextHeight});
-                } else if (i == 0) {
-                    // just above the symbol's outline
-                    const Point above{(l.outline.minX + l.outline.maxX) / 2, l.outline.maxY + 0.8};
-                    f.box = BoxAt(l.outline.Empty() ? l.anchor : above, TextWidth(f.text, kTextHeight), kTextHeight,
-                                  "CenterBottom");
-                    x = f.box[0].get<double>(), y = f.box[1].get<double>(), direction = 1, next = y + kRowPitch;
-                } else {
-                    const std::string shown = f.text.empty() ? "<undefined>" : f.text;
-                    f.box = Json::array({Round(x), Round(next), Round(TextWidth(shown, kTextHeight)), kTextHeight});
-                    next += direction * kRowPitch;
-                }
-            }
-            boxes.push_back(Json{{units ? "units" : "field", f.json}, {"box", f.box}});
-            if (f.angle != 0) boxes.back()["angle"] = Round(f.angle);
-        }
-        Json textBoxes = Json::array();
-        for (auto& b : boxes) {
             Json entry;
-            const bool units = b.contains("units");
-            entry[units ? "units" : "field"] = std::move(b[units ? "units" : "field"]);
-            entry["box"] = std::move(b["box"]);
-            if (b.contains("angle")) entry["angle"] = b["angle"];
+            const char* kind = IsUnits(f) ? "units" : "field";  // before the field is moved
+            entry[kind] = std::move(f.json);
+            entry["box"] = std::move(f.box);
+            if (f.angle != 0) entry["angle"] = Round(f.angle);
             textBoxes.push_back(std::move(entry));
         }
         for (auto& t : l.plainTexts) textBoxes.push_back(t);
@@ -783,6 +874,17 @@ private:
         Json objects = Json::array(), labels = Json::array();
         for (size_t i = 0; i < objects_.size(); ++i)
             if (objectDrawings_[i] == index) objects.push_back(objects_[i]);
+        // Texts placed by the drawing first, then each label's stack in the order of the file.
+        SheetOccupancy space(Area{minX, minY, maxX, maxY});
+        std::vector<size_t> symbols(symbols_.size(), SheetOccupancy::kNone);
+        for (size_t i = 0; i < symbols_.size(); ++i)
+            if (symbols_[i].first == index) symbols[i] = space.AddSymbol(symbols_[i].second);
+        for (const PipeLine& p : pipes_)
+            if (p.drawing == index) space.AddLine(p.ax, p.ay, p.bx, p.by);
+        for (auto& l : labels_)
+            if (l.drawing == index) Occupy(l, space);
+        for (auto& l : labels_)
+            if (l.drawing == index) Stack(l, space, symbols[l.symbol]);
         for (auto& l : labels_)
             if (l.drawing == index) labels.push_back(LabelJson(l));
         if (!objects.empty()) sheet["objects"] = std::move(objects);
@@ -811,6 +913,12 @@ private:
     Json objects_ = Json::array();
     std::vector<size_t> objectDrawings_;  // which drawing holds each object
     std::vector<LabelOut> labels_;
+    std::vector<std::pair<size_t, Area>> symbols_;  // each symbol's drawing and outline
+    struct PipeLine {
+        size_t drawing;
+        double ax, ay, bx, by;
+    };
+    std::vector<PipeLine> pipes_;
     size_t drawing_ = 0;  // the drawing of the items being read
     ImportResult result_;
     mutable size_t points_ = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ struct ImportResult {
         bool units = false;
     };
     std::map<std::pair<std::string, std::string>, FieldSource> sources;
+    // The fields, by label server id and field id, the drawing gives no place and the import
+    // stacked beside their label.
+    std::set<std::pair<std::string, std::string>> stacked;
 };
 
 // The units the import knows by their DEXPI names, with the symbol a plant shows for each.

@@ -76,6 +76,42 @@ TEST_F(ImportTest, TheExampleBecomesAPlantWithEveryTaggedItemAndAttribute) {
     EXPECT_EQ(symbol->outline->graphics.size(), 3u);  // a circle and two lines
 }
 
+// The example's valves and instruments stand close together: no field stacked for want of a place
+// of its own runs into another text of the sheet, be it a tag, another stack or a drawn text.
+TEST_F(ImportTest, TheExamplesStackedFieldsRunIntoNoOtherText) {
+    if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder: " << kExample;
+    const ImportResult r = ImportDexpi(ReadExample(), "example.xml");
+    EXPECT_EQ(r.stacked.size(), 87u);
+    struct Text {
+        std::string name;
+        double x0, y0, x1, y1;
+        bool stacked;
+    };
+    std::vector<Text> texts;
+    for (const auto& document : r.plant["documents"])
+        for (const auto& label : document["sheets"][0]["labels"])
+            for (const auto& t : label["textBoxes"]) {
+                const std::string id = t.contains("field") ? t["field"]["id"] : t.contains("units") ? t["units"]["id"] : t["text"];
+                const double x = t["box"][0], y = t["box"][1], w = t["box"][2], h = t["box"][3];
+                const double angle = t.value("angle", 0.0);
+                ASSERT_TRUE(angle == 0 || angle == 90) << angle;  // the example's texts run across or upwards
+                const double cx = x + w / 2, cy = y + h / 2, across = angle == 0 ? w : h, up = angle == 0 ? h : w;
+                texts.push_back({label["name"].get<std::string>() + "." + id, cx - across / 2, cy - up / 2, cx + across / 2,
+                                 cy + up / 2, r.stacked.count({label["serverId"], id}) > 0});
+            }
+    size_t stacked = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        stacked += texts[i].stacked;
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Text &a = texts[i], &b = texts[j];
+            if ((a.stacked || b.stacked) && std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 1e-6 &&
+                std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 1e-6)
+                ADD_FAILURE() << a.name << " runs into " << b.name;
+        }
+    }
+    EXPECT_EQ(stacked, 87u);
+}
+
 TEST_F(ImportTest, TheTourOfTheImportedExampleRunsEveryCommandAndLeavesItsPictures) {
     if (!std::filesystem::exists(kExample)) GTEST_SKIP() << "the example P&ID is not beside the project; RU380_DEXPI_DIR names its folder: " << kExample;
     const auto dir = std::filesystem::temp_directory_path() / ("ru380-pidtour-" + std::to_string(::getpid()));
