@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <unordered_set>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <unordered_set>
 
 namespace ru380labels::reference {
 
@@ -73,47 +75,69 @@ namespace {
 
 using Json = nlohmann::json;
 
+Json::binary_t DeferredPlace(size_t begin, size_t end) {
+    Json::binary_t place(std::vector<uint8_t>(2 * sizeof(uint64_t)), JsonNode::kDeferredSubtype);
+    const uint64_t range[] = {begin, end};
+    std::memcpy(place.data(), range, sizeof range);
+    return place;
+}
+
 // Builds the document as the library does, and refuses what it would let through: a member
 // repeated in one object (the library keeps the last without a word) and numbers out of range.
+// The object items of the arrays `deferred` names are not built: each stands in the document as
+// its place in the text (see JsonNode::IsDeferred), so that a large input is never held twice.
 class CheckedBuilder {
 public:
-    explicit CheckedBuilder(Json& result) : dom_(result, false) {}
+    CheckedBuilder(Json& result, const char* text, const std::vector<std::vector<std::string>>& deferred)
+        : dom_(result, false), text_(text), deferred_(deferred) {}
 
-    bool null() { return Value() && dom_.null(); }
-    bool boolean(bool v) { return Value() && dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value() && dom_.number_float(v, s); }
-    bool string(Json::string_t& v) { return Value() && dom_.string(v); }
-    bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+    // Where the parser has read to: one past the last character it took from the text.
+    const char** Cursor() { return &cursor_; }
+
+    bool null() { return Value() && (Skipping() || dom_.null()); }
+    bool boolean(bool v) { return Value() && (Skipping() || dom_.boolean(v)); }
+    bool number_integer(Json::number_integer_t v) { return Value() && (Skipping() || dom_.number_integer(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && (Skipping() || dom_.number_unsigned(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return Value() && (Skipping() || dom_.number_float(v, s));
+    }
+    bool string(Json::string_t& v) { return Value() && (Skipping() || dom_.string(v)); }
+    bool binary(Json::binary_t& v) { return Value() && (Skipping() || dom_.binary(v)); }
     bool start_object(std::size_t n) {
         if (!Value()) return false;
-        open_.push_back({true, {}, 0, {}});
-        return dom_.start_object(n);
+        // The parser has just taken the opening brace.
+        if (!Skipping() && Deferred()) skipFrom_ = open_.size() + 1, begin_ = static_cast<size_t>(cursor_ - 1 - text_);
+        open_.push_back(Frame{true});
+        return Skipping() || dom_.start_object(n);
     }
     bool key(Json::string_t& k) {
         Frame& f = open_.back();
-        if (!f.keys.insert(k).second) {
+        if (!f.Add(k)) {
             f.key = k;
             message_ = Path(true) + ": expected each member once (\"" + Shown(k) + "\" is repeated)";
             return false;
         }
         f.key = k;
         f.started = false;
-        return dom_.key(k);
+        return Skipping() || dom_.key(k);
     }
     bool end_object() {
         open_.pop_back();
-        return dom_.end_object();
+        if (skipFrom_ == open_.size() + 1) {
+            skipFrom_ = 0;
+            Json::binary_t place = DeferredPlace(begin_, static_cast<size_t>(cursor_ - text_));
+            return dom_.binary(place);
+        }
+        return Skipping() || dom_.end_object();
     }
     bool start_array(std::size_t n) {
         if (!Value()) return false;
-        open_.push_back({false, {}, 0, {}});
-        return dom_.start_array(n);
+        open_.push_back(Frame{false});
+        return Skipping() || dom_.start_array(n);
     }
     bool end_array() {
         open_.pop_back();
-        return dom_.end_array();
+        return Skipping() || dom_.end_array();
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
         position_ = position;
@@ -133,12 +157,40 @@ public:
 private:
     struct Frame {
         bool object;
-        std::string key;
-        size_t index;
-        std::unordered_set<std::string> keys;
+        std::string key{};
+        size_t index = 0;
+        // Most objects have few members: a look along them is quicker than a set and allocates
+        // less; a large object moves its keys to the set, so that reading it stays linear.
+        std::vector<std::string> keys{};
         bool started = false;
+        std::unordered_set<std::string> many{};
+
+        bool Add(const std::string& k) {
+            if (many.empty() && keys.size() < 16) {
+                if (std::find(keys.begin(), keys.end(), k) != keys.end()) return false;
+                keys.push_back(k);
+                return true;
+            }
+            if (many.empty()) {
+                many.insert(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+                keys.clear();
+            }
+            return many.insert(k).second;
+        }
     };
 
+    bool Skipping() const { return skipFrom_ != 0; }
+    // Whether an object starting here is an item of an array `deferred_` names.
+    bool Deferred() const {
+        for (const auto& keys : deferred_) {
+            if (open_.size() != 2 * keys.size()) continue;
+            bool match = true;
+            for (size_t i = 0; match && i < keys.size(); ++i)
+                match = open_[2 * i].object && open_[2 * i].key == keys[i] && !open_[2 * i + 1].object;
+            if (match) return true;
+        }
+        return false;
+    }
     // Counts array items, so that a complaint can name the place as the plant reader does.
     bool Value() {
         if (!open_.empty() && !open_.back().object) {
@@ -163,21 +215,59 @@ private:
     }
 
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    const char* text_;
+    const char* cursor_ = nullptr;
+    const std::vector<std::vector<std::string>>& deferred_;
+    size_t skipFrom_ = 0, begin_ = 0;  // the depth of the deferred object being read (0: none), its start
     std::vector<Frame> open_;
     std::string message_, token_, what_;
     std::size_t position_ = 0;
     int id_ = 0;
 };
 
+// The text as the parser reads it, telling the builder how far it has read.
+class CountingReader {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingReader(const char* at, const char** cursor) : at_(at), cursor_(cursor) {}
+    reference operator*() const { return *at_; }
+    CountingReader& operator++() {
+        *cursor_ = ++at_;
+        return *this;
+    }
+    CountingReader operator++(int) {
+        CountingReader before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingReader& other) const { return at_ == other.at_; }
+    bool operator!=(const CountingReader& other) const { return at_ != other.at_; }
+
+private:
+    const char* at_;
+    const char** cursor_;
+};
+
 }  // namespace
 
-nlohmann::json ParseJson(const std::string& text, const std::string& source) {
+nlohmann::json ParseJson(const std::string& text, const std::string& source) { return ParseJson(text, source, {}); }
+
+nlohmann::json ParseJson(const std::string& text, const std::string& source,
+                         const std::vector<std::vector<std::string>>& deferred) {
     // The parser takes a NUL byte for the end of the text and would ignore everything after it.
     if (const auto nul = text.find('\0'); nul != std::string::npos)
         throw InputError(source + ": " + TextPosition(text, nul) + ": malformed JSON: a NUL byte");
     Json result;
-    CheckedBuilder builder(result);
-    if (Json::sax_parse(text, &builder)) return result;
+    CheckedBuilder builder(result, text.data(), deferred);
+    *builder.Cursor() = text.data();
+    const char* const end = text.data() + text.size();
+    if (Json::sax_parse(CountingReader(text.data(), builder.Cursor()), CountingReader(end, builder.Cursor()), &builder))
+        return result;
     if (!builder.Message().empty()) throw InputError(source + ": " + builder.Message());
     // The parser's offset points one past the character it stumbled on.
     const size_t at = builder.Position() > 0 ? builder.Position() - 1 : 0;
@@ -190,6 +280,18 @@ nlohmann::json ParseJson(const std::string& text, const std::string& source) {
     // The detail quotes the last token read, which may be a whole truncated file.
     throw InputError(source + ": " + TextPosition(text, at) + ": malformed JSON" +
                      (colon != std::string::npos ? Shown(what.substr(colon), 200) : std::string()));
+}
+
+nlohmann::json JsonNode::Undeferred(const std::string& text) const {
+    if (!IsDeferred() || j_.get_binary().size() != 2 * sizeof(uint64_t))
+        throw std::logic_error(path_ + ": not a part of the text left to read later");
+    uint64_t range[2];
+    std::memcpy(range, j_.get_binary().data(), sizeof range);
+    if (range[0] >= range[1] || range[1] > text.size() || text[range[0]] != '{' || text[range[1] - 1] != '}')
+        throw std::logic_error(path_ + ": the place of a part left to read later is not an object of the text");
+    // The whole text was read once already: what is here is well formed and each member is there once.
+    return Json::parse(text.begin() + static_cast<std::ptrdiff_t>(range[0]),
+                       text.begin() + static_cast<std::ptrdiff_t>(range[1]));
 }
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }

@@ -24,6 +24,12 @@ public:
 std::string TextPosition(const std::string& text, size_t offset);
 // Parses JSON; malformed text raises InputError with the line and column.
 nlohmann::json ParseJson(const std::string& text, const std::string& source);
+// The same, checking all of the text, but building no object that is an item of an array at a
+// path `deferred` names: {"documents", "sheets", "labels"} for the labels of every sheet of every
+// document. Each such item stands as its place in `text` (JsonNode::IsDeferred) and is built when
+// it is read (JsonNode::Undeferred), so that a large input is held as its text and its model only.
+nlohmann::json ParseJson(const std::string& text, const std::string& source,
+                         const std::vector<std::vector<std::string>>& deferred);
 // The whole file, or standard input for "-"; a folder, or a file that cannot be opened or read,
 // raises InputError naming it and `what` it is.
 // A larger input, a device that never ends (/dev/zero) included, is refused.
@@ -48,6 +54,27 @@ public:
         throw InputError(source_ + ": " + (path_.empty() ? "the top level" : path_) + ": expected " + expected);
     }
     bool IsObject() const { return j_.is_object(); }
+    // An object left in the text by ParseJson (JSON itself has no binary values); Undeferred builds it.
+    static constexpr uint8_t kDeferredSubtype = 0x70;
+    bool IsDeferred() const { return j_.is_binary() && j_.get_binary().has_subtype() && j_.get_binary().subtype() == kDeferredSubtype; }
+    // The deferred object, read from the text it was parsed from; its path stays this node's.
+    nlohmann::json Undeferred(const std::string& text) const;
+    // Calls `f` with each item, an object left in `text` built for the call only, so that one
+    // item at a time is held (`text` may be null when nothing was deferred).
+    template <class F>
+    void EachItem(const std::string* text, F&& f) const {
+        if (!j_.is_array()) Fail("an array");
+        for (size_t i = 0; i < j_.size(); ++i) {
+            JsonNode item(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
+            if (!item.IsDeferred()) {
+                f(item);
+                continue;
+            }
+            if (!text) throw std::logic_error(item.path_ + ": a part left to read later, with no text to read it from");
+            const nlohmann::json built = item.Undeferred(*text);
+            f(JsonNode(built, item.path_, source_));
+        }
+    }
     bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_.at(key).is_null(); }
     JsonNode operator[](const char* key) const {
         if (!j_.is_object()) Fail("an object");

@@ -1,6 +1,7 @@
 #include "RU380Labels/reference_host/PlantFile.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -197,9 +198,12 @@ std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
 
 class Loader {
 public:
-    explicit Loader(ReferenceHost& host) : host_(host) {}
+    // `text` is what `root` was parsed from, for the parts it left there (null when none are left).
+    Loader(ReferenceHost& host, const std::string* text) : host_(host), text_(text) {}
 
-    void Load(const JsonNode& root) {
+    // `documentsRead` may free what only the documents needed (the text, say) before the drawings
+    // are rendered, which takes memory of its own.
+    void Load(const JsonNode& root, const std::function<void()>& documentsRead = {}) {
         root.OnlyKeys(MembersOf("plant"));
         auto& server = *host_.server;
         if (root.Has("title")) server.title = root["title"].Str();
@@ -227,6 +231,9 @@ public:
         if (root.Has("clientChoices"))
             for (const auto& c : root["clientChoices"].Items()) LoadClientChoice(c);
         for (const auto& d : root["documents"].Items()) LoadDocument(d);
+        names_ = {};
+        serverIds_ = {};
+        if (documentsRead) documentsRead();
         // false: no document is active.
         if (root.Has("activeDocument") && root["activeDocument"].IsBool()) {
             if (root["activeDocument"].Bool()) root["activeDocument"].Fail("the name of a document of the plant, or false for none");
@@ -355,10 +362,8 @@ private:
     void LoadSheet(const Ref<RefDocument>& doc, const Ref<RefDocumentRecord>& docRecord, const JsonNode& s) {
         s.OnlyKeys(MembersOf("sheet"));
         auto sheet = host_.AddSheet(doc, s.Has("name") ? s["name"].Str() : "Sheet" + std::to_string(doc->sheets.size() + 1));
-        if (s.Has("objects"))
-            for (const auto& o : s["objects"].Items()) LoadObject(sheet, o);
-        if (s.Has("labels"))
-            for (const auto& l : s["labels"].Items()) LoadLabel(sheet, docRecord, l);
+        if (s.Has("objects")) s["objects"].EachItem(text_, [&](const JsonNode& o) { LoadObject(sheet, o); });
+        if (s.Has("labels")) s["labels"].EachItem(text_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
     }
 
     void CheckNewName(const JsonNode& n, const std::string& name) {
@@ -454,6 +459,7 @@ private:
     }
 
     ReferenceHost& host_;
+    const std::string* text_;
     std::set<std::string> names_;
     std::unordered_set<std::string> serverIds_, documentIds_;
     std::set<int32_t> caseIds_;
@@ -463,15 +469,32 @@ private:
 
 void LoadPlant(ReferenceHost& host, const nlohmann::json& plant, const std::string& source) {
     JournalMute mute;
-    Loader(host).Load(JsonNode(plant, "", source));
+    Loader(host, nullptr).Load(JsonNode(plant, "", source));
 }
 
+namespace {
+// `freed`, the caller's own copy of `text` or null, is freed once the documents are loaded.
+void LoadFromText(ReferenceHost& host, const std::string& text, std::string* freed, const std::string& source) {
+    // The drawing objects and labels, nearly all of a large plant, are built one at a time as they
+    // are loaded, rather than all at once beside the model they become.
+    static const std::vector<std::vector<std::string>> deferred = {{"documents", "sheets", "objects"},
+                                                                   {"documents", "sheets", "labels"}};
+    nlohmann::json plant = ParseJson(text, source, deferred);
+    JournalMute mute;
+    Loader(host, &text).Load(JsonNode(plant, "", source), [&] {
+        plant.erase("documents");
+        if (freed) std::string().swap(*freed);
+    });
+}
+}  // namespace
+
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
-    LoadPlant(host, ParseJson(text, source), source);
+    LoadFromText(host, text, nullptr, source);
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {
-    LoadPlantText(host, ReadInputFile(path, "plant file"), InputName(path));
+    std::string text = ReadInputFile(path, "plant file");
+    LoadFromText(host, text, &text, InputName(path));
 }
 
 }  // namespace ru380labels::reference

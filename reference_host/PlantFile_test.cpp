@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+
+#include "labelhost/Show.h"
 
 #include "RU380Labels/reference_host/registry/RegistryStore.h"
 #include "RU380Labels/reference_host/registry/RegistryTestSupport.h"
@@ -149,6 +152,62 @@ TEST_F(PlantFileTest, BadInputNamesTheFileThePlaceAndWhatWasExpected) {
     } catch (const PlantError& e) {
         EXPECT_STREQ(e.what(), "/no/such/plant.json: cannot open the plant file");
     }
+}
+
+// A plant's text builds its labels and drawing objects one at a time; what it builds is what the
+// whole parsed document builds, whatever the spacing, the braces in texts or the nesting.
+TEST_F(PlantFileTest, LabelsReadOneAtATimeLoadAsTheWholeDocumentDoes) {
+    std::ifstream in(std::string(RU380_SOURCE_DIR) + "/samples/plant.json", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string odd = "{\"documents\":[{\"name\":\"D\",\"sheets\":[{\"labels\":[{\"name\":\"L}{\\\"[\",\"at\":[1,2],"
+                            "\"textBoxes\":[{\"field\":{\"id\":\"F\",\"dataType\":3,\"value\":7}}]},\n\t {\"name\" : \"M\" ,"
+                            "\"textBoxes\":[{\"field\":{\"id\":\"G\",\"dataType\":5,\"values\":{\"1\":-2.5e-3}}},{\"text\":\"\\u00e9}\"}]}\r\n],"
+                            "\"objects\":[{\"name\":\"P\",\"box\":[0,0,10,10],\"graphics\":[{\"circle\":[5,5,4]}]},"
+                            "{\"name\":\"Q\",\"kind\":\"other\",\"type\":3}]},{\"labels\":[]}],\"defaultCase\":1}],"
+                            "\"cases\":[{\"id\":1,\"name\":\"Design\"}],\"settings\":{\"Label_DisplayHeldFlag\":true}}";
+    for (const std::string& text : {sample, odd}) {
+        ReferenceHost whole, parts;
+        LoadPlant(whole, ParseJson(text, "p.json"), "p.json");
+        LoadPlantText(parts, text, "p.json");
+        std::ostringstream a, b;
+        labelhost::ShowPlant(whole, a);
+        labelhost::ShowPlant(parts, b);
+        EXPECT_EQ(a.str(), b.str());
+        EXPECT_GT(a.str().size(), 200u);
+    }
+    ReferenceHost host;
+    LoadPlantText(host, odd, "p.json");
+    ASSERT_TRUE(host.app->FindObject("L}{\"["));
+    const auto p = TryCastRef<RefSymbol>(host.app->FindObject("P"));
+    ASSERT_TRUE(p && p->outline);
+    ASSERT_EQ(p->outline->graphics.size(), 1u);
+    EXPECT_EQ(p->outline->graphics[0].values, (std::vector<double>{5, 5, 4}));
+    EXPECT_EQ(host.RecordOf(host.app->FindObject("M"))->fields.at("G")->Stored().values.at("1"), Variant(-2.5e-3));
+}
+
+// All of the text is read before any of it loads: a fault anywhere in it is the one reported, not
+// a label's whose text comes first; items that are no objects are refused as ever.
+TEST_F(PlantFileTest, TheWholeTextIsCheckedBeforeALabelLoads) {
+    const std::string badLabel = R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [
+            {"field": {"id": "F", "dataType": 4}}]}]}]}])";
+    const std::pair<std::string, std::string> cases[] = {
+        {badLabel + ", }", "p.json: line 2, column 59: malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
+        {badLabel + R"(, "title": "a", "title": "b"})", "p.json: title: expected each member once (\"title\" is repeated)"},
+        {badLabel + R"(, "title": 1e999})", "p.json: line 2, column 72: a number too large for a double (1e999)"},
+        {badLabel + "}", "p.json: documents[0].sheets[0].labels[0].textBoxes[0].field.dataType: expected a data type code: "
+                         "1 enumeration, 3 integer, 5 real, 7 date, 8 string or 11 Boolean"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": []}, 3]}]}]})",
+         "p.json: documents[0].sheets[0].labels[1]: expected an object"},
+        {R"({"documents": [{"name": "D", "sheets": [{"objects": [[]]}]}]})",
+         "p.json: documents[0].sheets[0].objects[0]: expected an object"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": {"name": "L"}}]}]})",
+         "p.json: documents[0].sheets[0].labels: expected an array"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": [], "name": "M"}]}]}]})",
+         "p.json: documents[0].sheets[0].labels[0].name: expected each member once (\"name\" is repeated)"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": []}]}], "defaultCase": []}]})",
+         "p.json: documents[0].defaultCase: expected an id (a text or a whole number)"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ErrorOf(text), expected) << text;
 }
 
 // Ids of 2^63 and more stay what they are written as, so they neither wrap nor collide.
