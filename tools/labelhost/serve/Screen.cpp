@@ -161,8 +161,10 @@ json DescribeWindow(reference::ReferenceHost& host, host::IModalWindow& window, 
     }
     if (window.WindowName() == "MsgBox") {
         j["kind"] = "msgbox";
-        for (const auto& [name, value] : window.Picture().front())
-            if (name == "prompt" || name == "buttons") j[name] = CStr(value);
+        const auto picture = window.Picture();
+        if (!picture.empty())
+            for (const auto& [name, value] : picture.front())
+                if (name == "prompt" || name == "buttons") j[name] = CStr(value);
         return j;
     }
     j["kind"] = "client";

@@ -21,6 +21,7 @@
 #include "labelhost/serve/Channel.h"
 #include "labelhost/serve/HttpFront.h"
 #include "labelhost/serve/PageHost.h"
+#include "labelhost/serve/Screen.h"
 #include "labelhost/serve/Serve.h"
 
 namespace ru380labels::labelhost::serve {
@@ -270,6 +271,20 @@ TEST(ServePageHost, APersonsActionsMakeTheJournalRunMakesOfTheSameSteps) {
     EXPECT_EQ(transcript.front(), "[1] start RU380Labels.ModifyField as ModifyField");
     EXPECT_NE(std::find(transcript.begin(), transcript.end(), "[3] MouseUp on ModifyField at the located P4711 tag.PDES"),
               transcript.end());
+}
+
+// A message box waiting for its answer is shown with its caption, prompt and buttons.
+TEST(ServeScreen, DescribesAWaitingMessageBox) {
+    reference::ReferenceHost host;
+    json seen;
+    host.platform->onAwaitUser = [&](host::IModalWindow& window, reference::UserStep& step) {
+        seen = DescribeWindow(host, window, true, 15);
+        step.control = "No";
+        return true;
+    };
+    EXPECT_EQ(host.platform->MsgBox("Overwrite the value?", host::mb::YesNo, "Modify Field"), host::mb::AnswerNo);
+    EXPECT_EQ(seen.dump(), R"({"buttons":"YesNo","caption":"Modify Field","kind":"msgbox","modal":true,)"
+                           R"("name":"MsgBox","prompt":"Overwrite the value?"})");
 }
 
 TEST(ServePageHost, RefusesWhatTheEditorWouldNotDoAndSaysWhy) {
