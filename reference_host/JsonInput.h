@@ -123,6 +123,7 @@ public:
     }
     bool IsBool() const { return j_.is_boolean(); }
     bool IsArray() const { return j_.is_array(); }
+    size_t Size() const { return j_.is_array() || j_.is_object() ? j_.size() : 0; }
     bool Bool() const {
         if (!j_.is_boolean()) Fail("true or false");
         return j_.get<bool>();

@@ -1,6 +1,9 @@
 #include "RU380Labels/reference_host/PlantFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -196,6 +199,52 @@ std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
     return outline;
 }
 
+// Texts seen once each, as one buffer of the texts and one table probed in place: a large plant's
+// million names cost two blocks rather than a node each, and a look-up touches one slot.
+class TextSet {
+public:
+    void Reserve(size_t count) {
+        if (count * 4 > slots_.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
+    }
+    // False when `text` is there already.
+    bool Insert(std::string_view text) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
+        // A name is at most twice the input (a label's name and a field id): its size fits.
+        const uint32_t hash = std::max<uint32_t>(1, static_cast<uint32_t>(std::hash<std::string_view>{}(text)));
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.hash == 0) {
+                slot = {hash, static_cast<uint32_t>(text.size()), texts_.size()};
+                texts_.append(text);
+                ++used_;
+                return true;
+            }
+            if (slot.hash == hash && slot.size == text.size() && std::string_view(texts_).substr(slot.offset, slot.size) == text)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t hash;  // 0: empty
+        uint32_t size;
+        size_t offset;
+    };
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.hash == 0) continue;
+            size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].hash != 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::string texts_;
+    size_t used_ = 0;
+};
+
 class Loader {
 public:
     // `text` is what `root` was parsed from, for the parts it left there (null when none are left).
@@ -230,6 +279,7 @@ public:
         if (root.Has("serverHwnd")) host_.serverApplication->windowHandle = root["serverHwnd"].Int();
         if (root.Has("clientChoices"))
             for (const auto& c : root["clientChoices"].Items()) LoadClientChoice(c);
+        ReserveFor(root);
         for (const auto& d : root["documents"].Items()) LoadDocument(d);
         names_ = {};
         serverIds_ = {};
@@ -362,12 +412,16 @@ private:
     void LoadSheet(const Ref<RefDocument>& doc, const Ref<RefDocumentRecord>& docRecord, const JsonNode& s) {
         s.OnlyKeys(MembersOf("sheet"));
         auto sheet = host_.AddSheet(doc, s.Has("name") ? s["name"].Str() : "Sheet" + std::to_string(doc->sheets.size() + 1));
+        size_t items = 0;
+        for (const char* key : {"labels", "objects"})
+            if (s.Has(key) && s[key].IsArray()) items += s[key].Size();
+        sheet->objects->items.reserve(items);
         if (s.Has("objects")) s["objects"].EachItem(text_, [&](const JsonNode& o) { LoadObject(sheet, o); });
         if (s.Has("labels")) s["labels"].EachItem(text_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
     }
 
     void CheckNewName(const JsonNode& n, const std::string& name) {
-        if (!names_.insert(name).second) n.Fail("an object name used once (\"" + name + "\" is repeated)");
+        if (!names_.Insert(name)) n.Fail("an object name used once (\"" + name + "\" is repeated)");
     }
 
     void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
@@ -452,16 +506,34 @@ private:
         }
     }
 
+    // Room for the labels and drawing objects of every sheet at once, so that the sets and the
+    // data server's records grow once; a plant of the wrong shape is left to the loading to refuse.
+    void ReserveFor(const JsonNode& root) {
+        size_t items = 0;
+        if (!root.Has("documents") || !root["documents"].IsArray()) return;
+        for (const auto& d : root["documents"].Items()) {
+            if (!d.Has("sheets") || !d["sheets"].IsArray()) continue;
+            for (const auto& s : d["sheets"].Items())
+                for (const char* key : {"labels", "objects"})
+                    if (s.Has(key) && s[key].IsArray()) items += s[key].Size();
+        }
+        // A label has a name of its own and one for each of its text boxes.
+        names_.Reserve(items * 2);
+        serverIds_.Reserve(items);
+        host_.server->itemRecords.reserve(host_.server->itemRecords.size() + items);
+    }
+
     // Server ids name the item records of symbols and labels alike; a set keeps loading linear.
     void CheckNewServerId(const JsonNode& n, const std::string& serverId) {
-        if (!serverIds_.insert(serverId).second)
+        if (!serverIds_.Insert(serverId))
             n.Fail("a server id used once (\"" + Shown(serverId) + "\" is repeated)");
     }
 
     ReferenceHost& host_;
     const std::string* text_;
-    std::set<std::string> names_;
-    std::unordered_set<std::string> serverIds_, documentIds_;
+    // Hashed: a tree of every name of a large plant costs a search through memory for each.
+    TextSet names_, serverIds_;
+    std::unordered_set<std::string> documentIds_;
     std::set<int32_t> caseIds_;
 };
 

@@ -210,6 +210,32 @@ TEST_F(PlantFileTest, TheWholeTextIsCheckedBeforeALabelLoads) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(ErrorOf(text), expected) << text;
 }
 
+// Every name and server id of a plant is kept once, however many there are; the first to repeat
+// one is refused at its place, a name a text box is given by its label's included.
+TEST_F(PlantFileTest, ARepeatedNameOrServerIdIsFoundAmongThousands) {
+    const auto plant = [](const std::string& last) {
+        std::string labels;
+        for (int i = 0; i < 3000; ++i)
+            labels += R"({"name": "L)" + std::to_string(i) + R"(", "textBoxes": [{"field": {"id": "F"}}, {"text": "t"}]},)";
+        return R"({"documents": [{"name": "D", "sheets": [{"labels": [)" + labels + last + "]}]}]}";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"name": "L2999", "serverId": "S", "textBoxes": []})",
+         "p.json: documents[0].sheets[0].labels[3000].name: expected an object name used once (\"L2999\" is repeated)"},
+        {R"({"name": "M", "serverId": "L17", "textBoxes": []})",
+         "p.json: documents[0].sheets[0].labels[3000].serverId: expected a server id used once (\"L17\" is repeated)"},
+        {R"({"name": "L12.F"})", "p.json: documents[0].sheets[0].labels[3000].name: expected an object name used once "
+                                 "(\"L12.F\" is repeated)"},
+        {R"({"name": "L3000", "textBoxes": [{"text": "x"}, {"name": "L2.text2"}]})",
+         "p.json: documents[0].sheets[0].labels[3000].textBoxes[1]: expected an object name used once (\"L2.text2\" is repeated)"},
+    };
+    for (const auto& [last, expected] : cases) EXPECT_EQ(ErrorOf(plant(last)), expected);
+    ReferenceHost host;
+    LoadPlantText(host, plant(R"({"name": "L3000", "textBoxes": [{"field": {"id": "L2.F"}}]})"), "p.json");
+    EXPECT_EQ(host.server->itemRecords.size(), 3001u);
+    EXPECT_TRUE(host.app->FindObject("L3000.L2.F"));
+}
+
 // Ids of 2^63 and more stay what they are written as, so they neither wrap nor collide.
 TEST_F(PlantFileTest, LargeUnsignedIdsKeepTheirDigits) {
     LoadPlantText(host, R"({"documents": [{"name": "D", "id": 18446744073709551615, "sheets": []},
