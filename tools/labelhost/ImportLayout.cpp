@@ -180,6 +180,7 @@ StackPlace PlaceStack(const SheetOccupancy& sheet, const StackRequest& r) {
             else if (r.centred && (side == kBelow || side == kAbove)) x = cx - w / 2;
             rows[i] = {Round(x), Round(top - r.rowHeight - static_cast<double>(i) * r.pitch)};
             o += sheet.Measure(TextArea(rows[i].first, rows[i].second, w, r.rowHeight, 0), leaveOut);
+            if (found && !(o < best.overlap)) return false;  // more rows only add to it
         }
         if (!found || o < best.overlap) best.rows = rows, best.overlap = o, found = true;
         return o.Clear();
