@@ -9,8 +9,8 @@ namespace ru380labels::labelhost {
 
 namespace {
 
-constexpr double kCell = 8;        // millimetres, the finest cells: about a short word
-constexpr size_t kLevels = 16;     // 8 mm times 4^15 spans every position a plant may hold
+constexpr double kCell = 4;        // millimetres, the finest cells: about a short word's height
+constexpr size_t kLevels = 16;     // 4 mm times 4^15 spans every position a plant may hold
 constexpr int kMostShift = 8;      // rows a stack moves out before the least overlap is taken
 constexpr double kTouch = 1e-6;    // boxes that only touch do not overlap
 constexpr double kWiderFace = 0.15;  // how much longer a text may come out than the metric table says
@@ -105,7 +105,7 @@ void SheetOccupancy::Insert(Item item) {
     double cell = kCell;
     size_t level = 0;
     while (level + 1 < kLevels &&
-           (CellOf(a.x1, cell) - CellOf(a.x0, cell) > 1 || CellOf(a.y1, cell) - CellOf(a.y0, cell) > 1))
+           (CellOf(a.x1, cell) - CellOf(a.x0, cell) > 3 || CellOf(a.y1, cell) - CellOf(a.y0, cell) > 3))
         cell *= 4, ++level;
     if (levels_.size() <= level) levels_.resize(level + 1);
     for (int64_t ix = CellOf(a.x0, cell); ix <= CellOf(a.x1, cell); ++ix)

@@ -60,8 +60,8 @@ private:
     Area sheet_;
     std::vector<Item> items_;
     std::vector<size_t> symbols_;  // which item each symbol is
-    // Cells of 8 mm, 32 mm, 128 mm and so on: an item goes to the finest size at which it spans at
-    // most two cells each way, so that a pipe across the sheet is no more work than a word.
+    // Cells of 4 mm, 16 mm, 64 mm and so on: an item goes to the finest size at which it spans at
+    // most four cells each way, so that a pipe across the sheet is no more work than a word.
     std::vector<Cells> levels_;
     mutable std::vector<uint32_t> seen_;  // the measure that last met each item
     mutable uint32_t measure_ = 0;
