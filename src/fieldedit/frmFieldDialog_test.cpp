@@ -14,6 +14,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_field_dialog_test {
 
 using namespace reference;
 using ::testing::ElementsAre;
@@ -1077,5 +1079,6 @@ TEST(FieldDialogText, DeEscapeStringAndMapListEntry) {
     for (const Case& c : cases) EXPECT_EQ(frmFieldDialog::MapListEntry(c.text, c.source, c.target), c.mapped) << c.text;
 }
 
+}  // namespace frm_field_dialog_test
 }  // namespace
 }  // namespace ru380labels

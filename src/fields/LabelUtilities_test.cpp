@@ -10,6 +10,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace label_utilities_test {
 
 using namespace reference;
 using fieldstest::World;
@@ -250,5 +252,6 @@ TEST_F(FindUnitsFieldTest, DetachedFieldIsReportedWithHelpAndFindsNothing) {
     EXPECT_EQ(Reports()[0]["number"], "91");
 }
 
+}  // namespace label_utilities_test
 }  // namespace
 }  // namespace ru380labels

@@ -10,6 +10,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace labels_test {
 
 using namespace reference;
 using fieldstest::World;
@@ -200,5 +202,6 @@ TEST(TransmitChangeSweep, EveryFailingCallEndsWithNoLabelMarked) {
     h.reset();
 }
 
+}  // namespace labels_test
 }  // namespace
 }  // namespace ru380labels

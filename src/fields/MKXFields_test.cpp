@@ -6,6 +6,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace m_k_x_fields_test {
 
 using namespace reference;
 
@@ -86,5 +88,6 @@ TEST_F(MKXFieldsTest, FailureReadingIdLeavesAFieldWithAnEmptyIdentifier) {
     EXPECT_TRUE(Reports().empty());
 }
 
+}  // namespace m_k_x_fields_test
 }  // namespace
 }  // namespace ru380labels

@@ -7,6 +7,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace c_base_command_test {
 
 using namespace paintertest;
 
@@ -110,5 +112,6 @@ TEST_F(ContextTest, UpdatesReportUnderTheirOwnNames) {
     EXPECT_EQ(Reports().back()["source"], "CBaseCommand");
 }
 
+}  // namespace c_base_command_test
 }  // namespace
 }  // namespace ru380labels

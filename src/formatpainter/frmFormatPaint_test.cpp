@@ -9,6 +9,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_format_paint_test {
 
 using namespace paintertest;
 
@@ -405,5 +407,6 @@ TEST_F(FormatPainterTest, FaultSweepOverAWholeRun) {
     EXPECT_EQ(world.StoredFormat("B.R2"), "0.0");
 }
 
+}  // namespace frm_format_paint_test
 }  // namespace
 }  // namespace ru380labels

@@ -8,6 +8,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_update_format_test {
 
 using namespace paintertest;
 
@@ -218,5 +220,6 @@ TEST_F(UpdateWindowTest, ExcursionRestoresWhatItFound) {
     EXPECT_TRUE(Reports().empty());
 }
 
+}  // namespace frm_update_format_test
 }  // namespace
 }  // namespace ru380labels

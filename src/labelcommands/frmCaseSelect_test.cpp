@@ -4,6 +4,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_case_select_test {
 
 using namespace labelcommandstest;
 
@@ -209,5 +211,6 @@ TEST_F(SetCaseTest, ClosingTheFormFromItsWindowMenuEndsOnTheHostApplicationObjec
     EXPECT_EQ(TheJournal().OfKind("Interactive").at(0)["on"], "HostApplication");
 }
 
+}  // namespace frm_case_select_test
 }  // namespace
 }  // namespace ru380labels

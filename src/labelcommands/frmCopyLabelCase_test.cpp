@@ -7,6 +7,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_copy_label_case_test {
 
 using namespace labelcommandstest;
 
@@ -276,5 +278,6 @@ TEST_F(CopyLabelCaseTest, EveryFailingCallStillEndsTheCommand) {
     EXPECT_GT(runs, 20u);
 }
 
+}  // namespace frm_copy_label_case_test
 }  // namespace
 }  // namespace ru380labels

@@ -7,6 +7,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_dimension_set_test {
 
 using namespace labelcommandstest;
 
@@ -145,5 +147,6 @@ TEST_F(DimensionTest, EveryFailingCallStillEndsTheCommand) {
     EXPECT_GT(runs, 15u);
 }
 
+}  // namespace frm_dimension_set_test
 }  // namespace
 }  // namespace ru380labels

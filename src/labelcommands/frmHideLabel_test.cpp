@@ -11,6 +11,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_hide_label_test {
 
 using namespace labelstest;
 using ::testing::ElementsAre;
@@ -142,5 +144,6 @@ TEST_F(HideLabelsTest, EveryFaultStillEndsTheCommand) {
     EXPECT_GT(runs, 20u);
 }
 
+}  // namespace frm_hide_label_test
 }  // namespace
 }  // namespace ru380labels

@@ -12,6 +12,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_label_display_dialog_test {
 
 using namespace designvalues;
 using reference::HostTest;
@@ -508,5 +510,6 @@ TEST_F(OptionsTest, FaultSweep) {
     EXPECT_GT(result.runs, 40u);
 }
 
+}  // namespace frm_label_display_dialog_test
 }  // namespace
 }  // namespace ru380labels

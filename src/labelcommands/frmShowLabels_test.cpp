@@ -11,6 +11,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace frm_show_labels_test {
 
 using namespace labelstest;
 using ::testing::ElementsAre;
@@ -222,5 +224,6 @@ TEST_F(ShowLabelsTest, EveryFaultStillEndsTheCommand) {
     EXPECT_GT(runs, 20u);
 }
 
+}  // namespace frm_show_labels_test
 }  // namespace
 }  // namespace ru380labels

@@ -18,6 +18,8 @@
 
 namespace ru380labels {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace request_round_trips_test {
 
 using namespace labelstest;
 
@@ -216,5 +218,6 @@ TEST(RequestRoundTrips, EveryRequestCarriesAwkwardValuesOrRefusesThemUnsent) {
     }
 }
 
+}  // namespace request_round_trips_test
 }  // namespace
 }  // namespace ru380labels

@@ -14,6 +14,8 @@
 
 namespace ru380labels::labelhost {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace export_test {
 
 using reference::TempFolder;
 
@@ -278,5 +280,6 @@ TEST_F(DataFileTest, TheExampleExportedWithItsEditsImportsAgainWithThem) {
               }));
 }
 
+}  // namespace export_test
 }  // namespace
 }  // namespace ru380labels::labelhost

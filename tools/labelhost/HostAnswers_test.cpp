@@ -11,6 +11,8 @@
 
 namespace ru380labels::labelhost {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace host_answers_test {
 
 using reference::InputError;
 using reference::TheJournal;
@@ -203,5 +205,6 @@ TEST_F(HostAnswersTest, ARawReplyStandsInForTheMethodUntilTakenBack) {
     EXPECT_TRUE(host.server->FindItemRecord("LBL-1")->hiddenOn.count("DOC-D"));
 }
 
+}  // namespace host_answers_test
 }  // namespace
 }  // namespace ru380labels::labelhost

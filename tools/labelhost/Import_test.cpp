@@ -19,6 +19,8 @@
 
 namespace ru380labels::labelhost {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace import_test {
 
 using reference::InputError;
 
@@ -291,5 +293,6 @@ TEST_F(ImportTest, TheCommandWritesThePlantAndSaysWhatItSkipped) {
     std::filesystem::remove_all(dir);
 }
 
+}  // namespace import_test
 }  // namespace
 }  // namespace ru380labels::labelhost

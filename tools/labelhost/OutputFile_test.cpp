@@ -19,6 +19,8 @@
 
 namespace ru380labels::labelhost {
 namespace {
+// A namespace of its own, so that sources built together with this one cannot collide with it.
+namespace output_file_test {
 
 namespace fs = std::filesystem;
 using reference::TempFolder;
@@ -214,5 +216,6 @@ TEST(OutputFile, WhereTheOutputGoesAndWhatIsRefused) {
     }
 }
 
+}  // namespace output_file_test
 }  // namespace
 }  // namespace ru380labels::labelhost

@@ -9,12 +9,12 @@
 namespace ru380labels::labelhost {
 
 namespace {
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string InQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 std::string CaseText(const reference::RefDataServer& server, const std::string& caseId) {
     if (Trim(caseId).empty()) return "(none)";
     const auto name = server.CaseName(caseId);
-    return caseId + (name.empty() ? std::string() : " " + Quoted(name));
+    return caseId + (name.empty() ? std::string() : " " + InQuotes(name));
 }
 
 // A value field's values by case: "PDES {1: 16, 2: 12.5}".
@@ -48,8 +48,8 @@ void ScenarioRunner::PrintServerState() {
         // What was never set is null.
         j["unitSet"] = d->unitSet.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d->unitSet);
         j["defaultCase"] = Trim(d->defaultCase).empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d->defaultCase);
-        emit(j, "document " + Quoted(d->name) + " " + d->id + ": unit set " +
-                    (d->unitSet.empty() ? std::string("(none)") : Quoted(d->unitSet)) + ", default case " +
+        emit(j, "document " + InQuotes(d->name) + " " + d->id + ": unit set " +
+                    (d->unitSet.empty() ? std::string("(none)") : InQuotes(d->unitSet)) + ", default case " +
                     CaseText(server, d->defaultCase));
     }
     for (const auto& l : server.itemRecords) {
@@ -66,7 +66,7 @@ void ScenarioRunner::PrintServerState() {
         j["case"] = Trim(l->EffectiveCase()).empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(l->EffectiveCase());
         j["ownCase"] = own;
         j["values"] = Trim(values);
-        emit(j, "label " + l->serverId + (doc ? " on " + Quoted(doc->name) : std::string()) + ": case " +
+        emit(j, "label " + l->serverId + (doc ? " on " + InQuotes(doc->name) : std::string()) + ": case " +
                     CaseText(server, l->EffectiveCase()) + (own ? "" : " (the document's)") + values);
     }
 }

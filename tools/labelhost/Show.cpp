@@ -19,7 +19,7 @@ std::string Flags(const FieldState& f) {
     return r;
 }
 
-std::string Quoted(const std::string& s) {
+std::string QuotedWithEscapes(const std::string& s) {
     std::string r = "\"";
     for (char c : s) {
         if (c == '\r') r += "\\r";
@@ -32,8 +32,8 @@ std::string Quoted(const std::string& s) {
 void ShowField(const RefFieldRecord& record, const RefItemRecord& label, std::ostream& out) {
     if (record.IsUnits()) {
         const auto& u = record.StoredUnits();
-        out << "        units field " << u.id << " (" << u.name << "): " << Quoted(u.units);
-        if (!u.unitsList.empty()) out << "  choices " << Quoted(u.unitsList);
+        out << "        units field " << u.id << " (" << u.name << "): " << QuotedWithEscapes(u.units);
+        if (!u.unitsList.empty()) out << "  choices " << QuotedWithEscapes(u.unitsList);
         out << "\n";
         return;
     }
@@ -53,12 +53,12 @@ void ShowField(const RefFieldRecord& record, const RefItemRecord& label, std::os
         }
         out << "}";
     }
-    if (!f.format.empty()) out << "  format " << Quoted(f.format);
+    if (!f.format.empty()) out << "  format " << QuotedWithEscapes(f.format);
     if (!f.unitsFieldId.empty()) out << "  units in " << f.unitsFieldId;
     const auto flags = Flags(f);
     if (!flags.empty()) out << "  [" << flags << "]";
-    if (f.hold && !f.holdText.empty()) out << "  hold " << Quoted(f.holdText);
-    if (!f.options.empty()) out << "  options " << Quoted(f.options) << (f.fixedOptions ? " (fixed)" : "");
+    if (f.hold && !f.holdText.empty()) out << "  hold " << QuotedWithEscapes(f.holdText);
+    if (!f.options.empty()) out << "  options " << QuotedWithEscapes(f.options) << (f.fixedOptions ? " (fixed)" : "");
     out << "\n";
 }
 }  // namespace
@@ -67,47 +67,47 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
     const auto& server = *host.server;
     out << "Data server \"" << server.title << "\"\n";
     out << "  cases:";
-    for (const auto& c : server.cases) out << " " << c.id << " " << Quoted(c.name);
+    for (const auto& c : server.cases) out << " " << c.id << " " << QuotedWithEscapes(c.name);
     out << "\n  unit sets:";
-    for (const auto& u : server.unitSets) out << " " << Quoted(u);
+    for (const auto& u : server.unitSets) out << " " << QuotedWithEscapes(u);
     out << "\n  privileges:";
     for (const auto& p : server.dataServices->privileges) out << " " << p;
     out << "\n  settings:\n";
     for (const auto& [name, value] : server.settings) out << "    " << name << " = " << Describe(value) << "\n";
     for (const auto& doc : host.app->documents->items) {
         const auto record = host.RecordOf(doc);
-        out << "Document " << Quoted(doc->name) << (host.app->activeDocument.get() == doc.get() ? " (active)" : "");
+        out << "Document " << QuotedWithEscapes(doc->name) << (host.app->activeDocument.get() == doc.get() ? " (active)" : "");
         if (record) {
             out << "  id " << record->id << ", status " << CStr(record->status) << ", "
                 << (record->shared ? "shared" : "not shared") << (record->readOnly ? ", read-only" : "")
                 << ", default case " << (record->defaultCase.empty() ? "(none)" : record->defaultCase);
-            if (!record->unitSet.empty()) out << ", unit set " << Quoted(record->unitSet);
+            if (!record->unitSet.empty()) out << ", unit set " << QuotedWithEscapes(record->unitSet);
             out << ", privileges:";
             for (const auto& p : record->privileges) out << " " << p;
         }
         out << "\n";
         for (size_t s = 0; s < doc->sheets.size(); ++s) {
             const auto& sheet = doc->sheets[s];
-            out << "  Sheet " << Quoted(sheet->name) << (s == doc->activeSheet ? " (active)" : "") << "\n";
+            out << "  Sheet " << QuotedWithEscapes(sheet->name) << (s == doc->activeSheet ? " (active)" : "") << "\n";
             for (const auto& o : sheet->objects->items) {
                 const auto symbol = TryCastRef<RefSymbol>(o);
                 const auto item = symbol ? host.RecordOf(o) : Ref<RefItemRecord>();
                 if (!symbol || !item || item->kind != host::kKindLabel) {
-                    out << "    object " << Quoted(o->name);
-                    if (auto tb = TryCastRef<RefTextBox>(o)) out << " text " << Quoted(tb->text);
+                    out << "    object " << QuotedWithEscapes(o->name);
+                    if (auto tb = TryCastRef<RefTextBox>(o)) out << " text " << QuotedWithEscapes(tb->text);
                     if (item) out << " record " << item->serverId << " kind " << item->kind;
                     const auto only = TryCastRef<RefItemOnlyRecord>(host.server->objectMap->Find(o.Identity()));
                     if (only) out << " record " << only->item->serverId << " kind " << only->item->kind << " (no label record)";
                     out << "\n";
                     continue;
                 }
-                out << "    label " << Quoted(o->name) << " " << item->serverId;
-                if (!item->templateName.empty()) out << " " << Quoted(item->templateName);
-                if (!item->attachedTo.empty()) out << " for " << Quoted(item->attachedTo);
+                out << "    label " << QuotedWithEscapes(o->name) << " " << item->serverId;
+                if (!item->templateName.empty()) out << " " << QuotedWithEscapes(item->templateName);
+                if (!item->attachedTo.empty()) out << " for " << QuotedWithEscapes(item->attachedTo);
                 const auto caseId = item->EffectiveCase();
                 out << ", case " << (caseId.empty() ? "(none)" : caseId);
                 const auto caseName = server.CaseName(caseId);
-                if (!caseName.empty()) out << " " << Quoted(caseName);
+                if (!caseName.empty()) out << " " << QuotedWithEscapes(caseName);
                 if (!Trim(item->caseId).empty()) out << " (its own)";
                 if (!item->editable) out << ", not editable";
                 if (host.IsHidden(symbol)) out << ", hidden";
@@ -115,7 +115,7 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
                 for (const auto& c : symbol->Children()) {
                     const auto tb = TryCastRef<RefTextBox>(c);
                     if (!tb) continue;
-                    out << "      text box " << Quoted(tb->name) << " shows " << Quoted(tb->text) << "\n";
+                    out << "      text box " << QuotedWithEscapes(tb->name) << " shows " << QuotedWithEscapes(tb->text) << "\n";
                     const auto set = tb->attributeSets.find("_SmartText");
                     if (set == tb->attributeSets.end()) continue;
                     const auto id = set->second->values.find("Id");
@@ -133,7 +133,7 @@ void ShowPlant(const ReferenceHost& host, std::ostream& out) {
     if (!host.app->selectSet) out << " (no select set)";
     else if (host.app->selectSet->items.empty()) out << " (empty)";
     else
-        for (const auto& o : host.app->selectSet->items) out << " " << Quoted(o->name);
+        for (const auto& o : host.app->selectSet->items) out << " " << QuotedWithEscapes(o->name);
     out << "\n";
 }
 

@@ -183,6 +183,17 @@ class Page(unittest.TestCase):
     def field(self, name):
         return self.css(f'#sheet text[data-name="{name}"]')
 
+    def on_field(self, name, act):
+        from selenium.common.exceptions import StaleElementReferenceException
+        # The sheet is drawn anew whenever the host's state changes, so a text found a moment ago
+        # may be gone when it is used: find it again, a bounded number of times.
+        for _ in range(20):
+            try:
+                return act(self.field(name))
+            except StaleElementReferenceException:
+                pass
+        return act(self.field(name))
+
     def sheet_text(self, name):
         return self.driver.execute_script(
             "const t = document.querySelector('#sheet text[data-name=\"' + arguments[0] + '\"]');"
@@ -333,8 +344,10 @@ class Page(unittest.TestCase):
         from selenium.webdriver.common.keys import Keys
         server = self.serve()
         self.open(server)
-        self.field("P4711 tag.TAG").click()
-        self.actions().key_down(Keys.SHIFT).click(self.field("H1007 tag.TAG")).key_up(Keys.SHIFT).perform()
+        self.on_field("P4711 tag.TAG", lambda e: e.click())
+        self.wait_journal("select P4711 tag")
+        self.on_field("H1007 tag.TAG",
+                      lambda e: self.actions().key_down(Keys.SHIFT).click(e).key_up(Keys.SHIFT).perform())
         self.wait_journal("select P4711 tag, H1007 tag")
         self.start("Hide Labels", "RU380Labels.HideLabels", runs=False)
         self.until(lambda d: self.sheet_text("P4711 tag.TAG") is None and self.sheet_text("H1007 tag.TAG") is None,
