@@ -282,16 +282,21 @@ nlohmann::json ParseJson(const std::string& text, const std::string& source,
                      (colon != std::string::npos ? Shown(what.substr(colon), 200) : std::string()));
 }
 
-nlohmann::json JsonNode::Undeferred(const std::string& text) const {
+nlohmann::json JsonNode::Undeferred(const TextReader& read) const {
     if (!IsDeferred() || j_.get_binary().size() != 2 * sizeof(uint64_t))
         throw std::logic_error(path_ + ": not a part of the text left to read later");
     uint64_t range[2];
     std::memcpy(range, j_.get_binary().data(), sizeof range);
-    if (range[0] >= range[1] || range[1] > text.size() || text[range[0]] != '{' || text[range[1] - 1] != '}')
-        throw std::logic_error(path_ + ": the place of a part left to read later is not an object of the text");
-    // The whole text was read once already: what is here is well formed and each member is there once.
-    return Json::parse(text.begin() + static_cast<std::ptrdiff_t>(range[0]),
-                       text.begin() + static_cast<std::ptrdiff_t>(range[1]));
+    const std::string text = range[0] < range[1] ? read(range[0], range[1]) : std::string();
+    const auto changed = [&] {
+        return InputError(source_ + ": " + path_ + ": the input is not what it was when it was first read (was it changed?)");
+    };
+    if (text.size() != range[1] - range[0] || text.front() != '{' || text.back() != '}') throw changed();
+    try {
+        return ParseJson(text, source_);
+    } catch (const InputError&) {
+        throw changed();
+    }
 }
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
@@ -314,6 +319,11 @@ std::string ReadAtMost(std::streambuf& in, const std::string& name, const std::s
 }  // namespace
 
 std::string ReadInputFile(const std::string& path, const std::string& what) {
+    std::filebuf closed;
+    return ReadInputFile(path, what, closed);
+}
+
+std::string ReadInputFile(const std::string& path, const std::string& what, std::filebuf& kept) {
     if (path == "-") {
         if (!std::cin.rdbuf()) throw InputError("standard input: cannot read the " + what);
         std::string text = ReadAtMost(*std::cin.rdbuf(), "standard input", what, 0);
@@ -332,7 +342,9 @@ std::string ReadInputFile(const std::string& path, const std::string& what) {
     }
     std::filebuf in;
     if (!in.open(path, std::ios::in | std::ios::binary)) throw InputError(path + ": cannot open the " + what);
-    return ReadAtMost(in, path, what, size);
+    std::string text = ReadAtMost(in, path, what, size);
+    if (std::filesystem::is_regular_file(status)) kept = std::move(in);
+    return text;
 }
 
 }  // namespace ru380labels::reference

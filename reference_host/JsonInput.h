@@ -1,6 +1,8 @@
 #pragma once
 // Reading JSON input (plant files, scenarios) with messages that name the file and the place.
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -28,12 +30,16 @@ nlohmann::json ParseJson(const std::string& text, const std::string& source);
 // path `deferred` names: {"documents", "sheets", "labels"} for the labels of every sheet of every
 // document. Each such item stands as its place in `text` (JsonNode::IsDeferred) and is built when
 // it is read (JsonNode::Undeferred), so that a large input is held as its text and its model only.
+// A ReadInputFile that kept its file open lets the text go before they are built.
 nlohmann::json ParseJson(const std::string& text, const std::string& source,
                          const std::vector<std::vector<std::string>>& deferred);
 // The whole file, or standard input for "-"; a folder, or a file that cannot be opened or read,
 // raises InputError naming it and `what` it is.
 // A larger input, a device that never ends (/dev/zero) included, is refused.
 std::string ReadInputFile(const std::string& path, const std::string& what);
+// The same, leaving a regular file open in `kept`, for reading parts of it again (`kept` stays
+// closed for standard input, a pipe or a device).
+std::string ReadInputFile(const std::string& path, const std::string& what, std::filebuf& kept);
 inline constexpr size_t kMaxInputBytes = size_t{256} << 20;
 // A text of the input as a message shows it: cut to at most `limit` bytes, ending in "...".
 std::string Shown(const std::string& text, size_t limit = 80);
@@ -57,12 +63,15 @@ public:
     // An object left in the text by ParseJson (JSON itself has no binary values); Undeferred builds it.
     static constexpr uint8_t kDeferredSubtype = 0x70;
     bool IsDeferred() const { return j_.is_binary() && j_.get_binary().has_subtype() && j_.get_binary().subtype() == kDeferredSubtype; }
-    // The deferred object, read from the text it was parsed from; its path stays this node's.
-    nlohmann::json Undeferred(const std::string& text) const;
-    // Calls `f` with each item, an object left in `text` built for the call only, so that one
-    // item at a time is held (`text` may be null when nothing was deferred).
+    // Reads the bytes [begin, end) of the text a document was parsed from.
+    using TextReader = std::function<std::string(uint64_t begin, uint64_t end)>;
+    // The deferred object, read again from its place; its path stays this node's. What is no
+    // longer the object that was checked there (the file was changed since) is refused.
+    nlohmann::json Undeferred(const TextReader& read) const;
+    // Calls `f` with each item, an object left in the text built for the call only, so that one
+    // item at a time is held (`read` may be empty when nothing was deferred).
     template <class F>
-    void EachItem(const std::string* text, F&& f) const {
+    void EachItem(const TextReader& read, F&& f) const {
         if (!j_.is_array()) Fail("an array");
         for (size_t i = 0; i < j_.size(); ++i) {
             JsonNode item(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
@@ -70,8 +79,8 @@ public:
                 f(item);
                 continue;
             }
-            if (!text) throw std::logic_error(item.path_ + ": a part left to read later, with no text to read it from");
-            const nlohmann::json built = item.Undeferred(*text);
+            if (!read) throw std::logic_error(item.path_ + ": a part left to read later, with no text to read it from");
+            const nlohmann::json built = item.Undeferred(read);
             f(JsonNode(built, item.path_, source_));
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -247,8 +248,8 @@ private:
 
 class Loader {
 public:
-    // `text` is what `root` was parsed from, for the parts it left there (null when none are left).
-    Loader(ReferenceHost& host, const std::string* text) : host_(host), text_(text) {}
+    // `read` reads the parts `root` left in its text (empty when none are left).
+    Loader(ReferenceHost& host, JsonNode::TextReader read) : host_(host), read_(std::move(read)) {}
 
     // `documentsRead` may free what only the documents needed (the text, say) before the drawings
     // are rendered, which takes memory of its own.
@@ -416,8 +417,8 @@ private:
         for (const char* key : {"labels", "objects"})
             if (s.Has(key) && s[key].IsArray()) items += s[key].Size();
         sheet->objects->items.reserve(items);
-        if (s.Has("objects")) s["objects"].EachItem(text_, [&](const JsonNode& o) { LoadObject(sheet, o); });
-        if (s.Has("labels")) s["labels"].EachItem(text_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
+        if (s.Has("objects")) s["objects"].EachItem(read_, [&](const JsonNode& o) { LoadObject(sheet, o); });
+        if (s.Has("labels")) s["labels"].EachItem(read_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
     }
 
     void CheckNewName(const JsonNode& n, const std::string& name) {
@@ -530,7 +531,7 @@ private:
     }
 
     ReferenceHost& host_;
-    const std::string* text_;
+    JsonNode::TextReader read_;
     // Hashed: a tree of every name of a large plant costs a search through memory for each.
     TextSet names_, serverIds_;
     std::unordered_set<std::string> documentIds_;
@@ -545,28 +546,52 @@ void LoadPlant(ReferenceHost& host, const nlohmann::json& plant, const std::stri
 }
 
 namespace {
-// `freed`, the caller's own copy of `text` or null, is freed once the documents are loaded.
-void LoadFromText(ReferenceHost& host, const std::string& text, std::string* freed, const std::string& source) {
-    // The drawing objects and labels, nearly all of a large plant, are built one at a time as they
-    // are loaded, rather than all at once beside the model they become.
+// The drawing objects and labels, nearly all of a large plant, are built one at a time as they are
+// loaded, rather than all at once beside the model they become. With `file` open (the file
+// `owned`, the caller's own copy of `text`, was read from), they are read from the file again and
+// the text goes first.
+void LoadFromText(ReferenceHost& host, const std::string& text, std::string* owned, std::filebuf* file,
+                  const std::string& source) {
     static const std::vector<std::vector<std::string>> deferred = {{"documents", "sheets", "objects"},
                                                                    {"documents", "sheets", "labels"}};
     nlohmann::json plant = ParseJson(text, source, deferred);
+    JsonNode::TextReader read = [&text](uint64_t begin, uint64_t end) { return text.substr(begin, end - begin); };
+    if (owned && file && file->is_open()) {
+        std::string().swap(*owned);
+        // Parts are asked for mostly in the order of the text: the file is read a window at a time.
+        struct Window {
+            std::string bytes;
+            uint64_t start = 0;
+        };
+        read = [file, window = std::make_shared<Window>()](uint64_t begin, uint64_t end) {
+            Window& w = *window;
+            if (begin < w.start || end > w.start + w.bytes.size()) {
+                w.bytes.assign(std::max<uint64_t>(end - begin, uint64_t{1} << 20), '\0');
+                w.start = begin;
+                const auto at = file->pubseekpos(static_cast<std::streamoff>(begin), std::ios::in);
+                const auto got = at == std::streampos(static_cast<std::streamoff>(begin))
+                                     ? file->sgetn(w.bytes.data(), static_cast<std::streamsize>(w.bytes.size()))
+                                     : 0;
+                w.bytes.resize(static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+            }
+            // Short of the end when the file has shrunk since: the part is then refused.
+            const uint64_t from = begin - w.start;
+            return from >= w.bytes.size() ? std::string() : w.bytes.substr(from, std::min<uint64_t>(end - begin, w.bytes.size() - from));
+        };
+    }
     JournalMute mute;
-    Loader(host, &text).Load(JsonNode(plant, "", source), [&] {
-        plant.erase("documents");
-        if (freed) std::string().swap(*freed);
-    });
+    Loader(host, read).Load(JsonNode(plant, "", source), [&] { plant.erase("documents"); });
 }
 }  // namespace
 
 void LoadPlantText(ReferenceHost& host, const std::string& text, const std::string& source) {
-    LoadFromText(host, text, nullptr, source);
+    LoadFromText(host, text, nullptr, nullptr, source);
 }
 
 void LoadPlantFile(ReferenceHost& host, const std::string& path) {
-    std::string text = ReadInputFile(path, "plant file");
-    LoadFromText(host, text, &text, InputName(path));
+    std::filebuf file;
+    std::string text = ReadInputFile(path, "plant file", file);
+    LoadFromText(host, text, &text, &file, InputName(path));
 }
 
 }  // namespace ru380labels::reference

@@ -165,14 +165,31 @@ TEST_F(PlantFileTest, LabelsReadOneAtATimeLoadAsTheWholeDocumentDoes) {
                             "\"objects\":[{\"name\":\"P\",\"box\":[0,0,10,10],\"graphics\":[{\"circle\":[5,5,4]}]},"
                             "{\"name\":\"Q\",\"kind\":\"other\",\"type\":3}]},{\"labels\":[]}],\"defaultCase\":1}],"
                             "\"cases\":[{\"id\":1,\"name\":\"Design\"}],\"settings\":{\"Label_DisplayHeldFlag\":true}}";
-    for (const std::string& text : {sample, odd}) {
-        ReferenceHost whole, parts;
+    // Over a megabyte, with each sheet's objects after its labels, which load after them.
+    std::string large = R"({"documents": [{"name": "D", "sheets": [)";
+    for (int s = 0; s < 3; ++s) {
+        large += std::string(s ? "," : "") + R"({"labels": [)";
+        for (int i = 0; i < 1000; ++i)
+            large += (i ? "," : "") + std::string(R"({"name": "L)") + std::to_string(s) + "-" + std::to_string(i) +
+                     R"(", "textBoxes": [{"field": {"id": "F", "value": ")" + std::string(300, 'a' + i % 26) + R"("}}]})";
+        large += R"(], "objects": [{"name": "P)" + std::to_string(s) + R"(", "box": [0, 0, 1, 1]}]})";
+    }
+    large += "]}]}";
+    ASSERT_GT(large.size(), size_t{1} << 20);
+    TempFolder dir;
+    for (const std::string& text : {sample, odd, large}) {
+        // From a file, the parts are read from the file again once its text is checked and freed.
+        std::ofstream(dir.File("p.json"), std::ios::binary) << text;
+        ReferenceHost whole, parts, file;
         LoadPlant(whole, ParseJson(text, "p.json"), "p.json");
         LoadPlantText(parts, text, "p.json");
-        std::ostringstream a, b;
+        LoadPlantFile(file, dir.File("p.json"));
+        std::ostringstream a, b, c;
         labelhost::ShowPlant(whole, a);
         labelhost::ShowPlant(parts, b);
+        labelhost::ShowPlant(file, c);
         EXPECT_EQ(a.str(), b.str());
+        EXPECT_EQ(a.str(), c.str());
         EXPECT_GT(a.str().size(), 200u);
     }
     ReferenceHost host;
@@ -183,6 +200,33 @@ TEST_F(PlantFileTest, LabelsReadOneAtATimeLoadAsTheWholeDocumentDoes) {
     ASSERT_EQ(p->outline->graphics.size(), 1u);
     EXPECT_EQ(p->outline->graphics[0].values, (std::vector<double>{5, 5, 4}));
     EXPECT_EQ(host.RecordOf(host.app->FindObject("M"))->fields.at("G")->Stored().values.at("1"), Variant(-2.5e-3));
+}
+
+// A part built from its place is what was checked there; what the file holds there now, if it
+// was changed since, is refused rather than loaded.
+TEST_F(PlantFileTest, APartReadAgainIsRefusedWhenItIsNoLongerWhatWasChecked) {
+    const std::string text = R"({"a": [{"x": 1}, 2]})";
+    const nlohmann::json parsed = ParseJson(text, "p.json", {{"a"}});
+    const std::string source = "p.json";
+    const JsonNode a = JsonNode(parsed, "", source)["a"];
+    std::vector<std::string> seen;
+    const auto readFrom = [&](const std::string& now) {
+        return [&, now](uint64_t begin, uint64_t end) {
+            seen.push_back(text.substr(begin, end - begin));
+            return now.substr(begin, end - begin);
+        };
+    };
+    a.EachItem(readFrom(text), [&](const JsonNode& item) { seen.push_back(item.Path() + " " + std::to_string(item.Size())); });
+    EXPECT_EQ(seen, (std::vector<std::string>{R"({"x": 1})", "a[0] 1", "a[1] 0"}));
+    for (const std::string& now : {std::string(R"({"a": [{"x": }, 2]})"), std::string(R"({"a": [{"x": 1)"),
+                                   std::string(R"({"a": [["x", 1], 2]})")}) {
+        try {
+            a.EachItem(readFrom(now), [](const JsonNode&) {});
+            ADD_FAILURE() << now;
+        } catch (const InputError& e) {
+            EXPECT_STREQ(e.what(), "p.json: a[0]: the input is not what it was when it was first read (was it changed?)");
+        }
+    }
 }
 
 // All of the text is read before any of it loads: a fault anywhere in it is the one reported, not
