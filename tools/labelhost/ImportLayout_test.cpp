@@ -98,30 +98,23 @@ TEST(ImportLayoutTest, AStackTakesTheFirstClearSideAndElseTheLeastOverlap) {
     EXPECT_EQ(p.overlap.line, 0);
 }
 
-// Two valves 6 mm apart, each showing only its tag: each stack goes where the other is not.
-const char* const kTwoValves = R"(<PlantModel>
-  <Drawing Name="Close">
-    <Extent><Min X="0" Y="0"/><Max X="200" Y="100"/></Extent>
-    <PipingComponent ID="V-1" ComponentClass="GlobeValve">
-      <Position><Location X="50" Y="50" Z="0"/></Position>
-      <Label><Text String="V1" Height="3"><Position><Location X="50" Y="55" Z="0"/></Position></Text></Label>
+// A valve at (x, 50) showing only its tag, 5 mm above it.
+std::string Valve(int n, int x) {
+    const std::string id = std::to_string(n), at = std::to_string(x);
+    return R"(<PipingComponent ID="V-)" + id + R"(" ComponentClass="GlobeValve">
+      <Position><Location X=")" + at + R"(" Y="50" Z="0"/></Position>
+      <Label><Text String="V)" + id + R"(" Height="3"><Position><Location X=")" + at + R"(" Y="55" Z="0"/></Position></Text></Label>
       <GenericAttributes>
         <GenericAttribute Name="FluidCodeAssignmentClass" Format="string" Value="MNc"/>
         <GenericAttribute Name="PipingClassCodeAssignmentClass" Format="string" Value="75HB13"/>
         <GenericAttribute Name="NominalDiameter" Format="double" Value="80" Units="Millimetre"/>
       </GenericAttributes>
-    </PipingComponent>
-    <PipingComponent ID="V-2" ComponentClass="GlobeValve">
-      <Position><Location X="56" Y="50" Z="0"/></Position>
-      <Label><Text String="V2" Height="3"><Position><Location X="56" Y="55" Z="0"/></Position></Text></Label>
-      <GenericAttributes>
-        <GenericAttribute Name="FluidCodeAssignmentClass" Format="string" Value="MNc"/>
-        <GenericAttribute Name="PipingClassCodeAssignmentClass" Format="string" Value="75HB13"/>
-        <GenericAttribute Name="NominalDiameter" Format="double" Value="80" Units="Millimetre"/>
-      </GenericAttributes>
-    </PipingComponent>
-  </Drawing>
-</PlantModel>)";
+    </PipingComponent>)";
+}
+
+// Two valves 6 mm apart: each stack goes where the other is not.
+const std::string kTwoValves = R"(<PlantModel><Drawing Name="Close"><Extent><Min X="0" Y="0"/><Max X="200" Y="100"/></Extent>)" +
+                               Valve(1, 50) + Valve(2, 56) + "</Drawing></PlantModel>";
 
 TEST(ImportLayoutTest, StacksOfItemsCloseTogetherKeepClearOfEachOtherAndOfTheTags) {
     const ImportResult r = ImportDexpi(kTwoValves, "close.xml");
