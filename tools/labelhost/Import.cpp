@@ -767,7 +767,7 @@ private:
             Field& f = l.fields[i];
             if (!f.placed && i > 0 && IsUnits(f) && !IsUnits(l.fields[i - 1]) && l.fields[i - 1].placed) {
                 const Json& v = l.fields[i - 1].box;
-                f.box = Json::array({Round(v[0].get<double>() + v[2].get<double>() + TextWidth(" ", kTextHeight)), v[1],
+                f.box = Json::array({std::min(Round(v[0].get<double>() + v[2].get<double>() + TextWidth(" ", kTextHeight)), kMaxCoordinate), v[1],
                                      Round(TextWidth(f.text, kTextHeight)), kTextHeight});
                 f.beside = true;
             }
@@ -781,8 +781,11 @@ private:
     void Stack(LabelOut& l, SheetOccupancy& sheet, size_t symbol) {
         const std::string serverId = "LBL-" + l.itemId;
         auto place = [&](StackRequest& r) {
-            r.rowHeight = kTextHeight, r.pitch = kRowPitch, r.ownSymbol = symbol;
-            return PlaceStack(sheet, r);
+            r.rowHeight = kTextHeight, r.pitch = kRowPitch, r.ownSymbol = symbol, r.reach = kMaxCoordinate;
+            StackPlace p = PlaceStack(sheet, r);
+            // A label at the edge of what a plant holds keeps its stack inside it, on its tag if it must.
+            for (auto& [x, y] : p.rows) x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate), y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+            return p;
         };
         Field& tag = l.fields[0];
         if (!tag.placed) {
@@ -831,7 +834,7 @@ private:
             sheet.AddText(TextArea(x, y, row.width, kTextHeight, 0));
             result_.stacked.insert({serverId, row.value->json["id"].get<std::string>()});
             if (!row.units) continue;
-            const double ux = Round(x + row.width + space), uw = Round(TextWidth(row.units->text, kTextHeight));
+            const double ux = std::min(Round(x + row.width + space), kMaxCoordinate), uw = Round(TextWidth(row.units->text, kTextHeight));
             row.units->box = Json::array({ux, y, uw, kTextHeight});
             sheet.AddText(TextArea(ux, y, uw, kTextHeight, 0));
             result_.stacked.insert({serverId, row.units->json["id"].get<std::string>()});

@@ -74,13 +74,14 @@ Area TextArea(double x, double y, double w, double h, double angle) {
 }
 
 bool Overlap::operator<(const Overlap& o) const {
+    if (beyond != o.beyond) return beyond < o.beyond;
     if (std::abs(text - o.text) > 1e-9) return text < o.text;
     if (std::abs(symbol - o.symbol) > 1e-9) return symbol < o.symbol;
     return line < o.line - 1e-9;
 }
 
 Overlap& Overlap::operator+=(const Overlap& o) {
-    text += o.text, symbol += o.symbol, line += o.line;
+    beyond += o.beyond, text += o.text, symbol += o.symbol, line += o.line;
     return *this;
 }
 
@@ -180,6 +181,7 @@ StackPlace PlaceStack(const SheetOccupancy& sheet, const StackRequest& r) {
             else if (r.centred && (side == kBelow || side == kAbove)) x = cx - w / 2;
             rows[i] = {Round(x), Round(top - r.rowHeight - static_cast<double>(i) * r.pitch)};
             o += sheet.Measure(TextArea(rows[i].first, rows[i].second, w, r.rowHeight, 0), leaveOut);
+            o.beyond += !(std::abs(rows[i].first) <= r.reach && std::abs(rows[i].second) <= r.reach);
             if (found && !(o < best.overlap)) return false;  // more rows only add to it
         }
         if (!found || o < best.overlap) best.rows = rows, best.overlap = o, found = true;

@@ -27,7 +27,8 @@ Area TextArea(double x, double y, double w, double h, double angle);
 // the sheet's edge) weigh most, then symbols, then pipes.
 struct Overlap {
     double text = 0, symbol = 0, line = 0;  // square millimetres, square millimetres, millimetres
-    bool Clear() const { return text == 0 && symbol == 0 && line == 0; }
+    size_t beyond = 0;  // rows that would start beyond the positions a plant may hold: worst of all
+    bool Clear() const { return beyond == 0 && text == 0 && symbol == 0 && line == 0; }
     bool operator<(const Overlap& o) const;
     Overlap& operator+=(const Overlap& o);
 };
@@ -77,6 +78,7 @@ struct StackRequest {
     std::vector<double> rowWidths;  // as the metric table gives them
     double rowHeight = 0, pitch = 0;
     size_t ownSymbol = SheetOccupancy::kNone;  // not in the way when `by` is on it
+    double reach = 1e9;                        // a row starts within this of the origin, where it can
 };
 
 struct StackPlace {

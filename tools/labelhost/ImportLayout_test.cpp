@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RU380Labels/reference_host/PlantFile.h"
 #include "labelhost/Import.h"
 
 namespace ru380labels::labelhost {
@@ -142,6 +143,23 @@ TEST(ImportLayoutTest, StacksOfItemsCloseTogetherKeepClearOfEachOtherAndOfTheTag
     EXPECT_EQ(r.stacked.size(), 8u);
     EXPECT_EQ(r.stacked.count({"LBL-V-2", "NominalDiameter_U"}), 1u);
     EXPECT_EQ(r.stacked.count({"LBL-V-2", "TAG"}), 0u);  // placed by the drawing
+}
+
+// A tag at the edge of the positions a plant may hold: its stack stays inside, so the plant loads.
+TEST(ImportLayoutTest, AStackAtTheEdgeOfWhatAPlantHoldsStaysInsideIt) {
+    const ImportResult r = ImportDexpi(
+        R"(<PlantModel><PipingComponent ID="V-1" ComponentClass="GlobeValve">
+             <Position><Location X="999999990" Y="999999990"/></Position>
+             <Label><Text String="FAR"><Position><Location X="999999999" Y="999999999"/></Position></Text></Label>
+             <GenericAttributes><GenericAttribute Name="A" Value="x"/><GenericAttribute Name="B" Value="1" Units="Bar"/></GenericAttributes>
+           </PipingComponent></PlantModel>)",
+        "edge.xml");
+    for (const auto& t : r.plant["documents"][0]["sheets"][0]["labels"][0]["textBoxes"]) {
+        EXPECT_LE(t["box"][0].get<double>(), 1e9) << t.dump();
+        EXPECT_LE(t["box"][1].get<double>(), 1e9) << t.dump();
+    }
+    reference::ReferenceHost host;
+    EXPECT_NO_THROW(reference::LoadPlantText(host, r.plant.dump(), "edge.json"));
 }
 
 }  // namespace
