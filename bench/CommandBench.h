@@ -111,9 +111,10 @@ struct LabelWorld {
 };
 
 // One world per size, kept while benchmarks of that size run: building 100,000 labels takes
-// longer than the runs themselves.
+// longer than the runs themselves. The last one outlives main on purpose: destroyed at exit, its
+// host would release the registry it installed after the registry's own static is gone.
 inline LabelWorld& WorldOf(int labels) {
-    static std::unique_ptr<LabelWorld> world;
+    static auto& world = *new std::unique_ptr<LabelWorld>;
     if (!world || static_cast<int>(world->labels.size()) != labels) {
         world.reset();
         world = std::make_unique<LabelWorld>(labels);

@@ -28,8 +28,9 @@ struct PaintWorld {
     }
 };
 
+// Outlives main on purpose, as the worlds of WorldOf do.
 PaintWorld& ThePaintWorld() {
-    static PaintWorld w;
+    static auto& w = *new PaintWorld;
     w.world.Use();
     return w;
 }
