@@ -7,12 +7,12 @@
 namespace ru380labels::reference {
 
 namespace {
-[[noreturn]] void Reject(const std::string& why) { Raise(kDiagramServiceRejected, kOptionsServiceComponent, why); }
+[[noreturn]] void RejectOptions(const std::string& why) { Raise(kDiagramServiceRejected, kOptionsServiceComponent, why); }
 }  // namespace
 
 std::string OptionsRequestLabel(const std::string& request) {
     const std::string prefix = std::string(kOptionsServiceMethod) + " ";
-    if (request.rfind(prefix, 0) != 0) Reject("The request does not name the method " + std::string(kOptionsServiceMethod));
+    if (request.rfind(prefix, 0) != 0) RejectOptions("The request does not name the method " + std::string(kOptionsServiceMethod));
     return request.substr(prefix.size());
 }
 
@@ -21,23 +21,23 @@ void InstallOptionsService(ReferenceHost& host) {
     host.server->dataServices->components[kOptionsServiceComponent] = [weak](const std::string& method,
                                                                               const std::string& request) {
         const auto server = weak.lock();
-        if (!server) Reject("The data server is gone");
-        if (method != kOptionsServiceMethod) Reject("The options service has no method \"" + method + "\"");
+        if (!server) RejectOptions("The data server is gone");
+        if (method != kOptionsServiceMethod) RejectOptions("The options service has no method \"" + method + "\"");
         const std::string labelId = OptionsRequestLabel(request);
         const auto label = server->FindItemRecord(labelId);
-        if (!label || label->kind != host::kKindLabel) Reject("There is no label \"" + labelId + "\"");
+        if (!label || label->kind != host::kKindLabel) RejectOptions("There is no label \"" + labelId + "\"");
         for (const auto& [id, record] : label->fields) {
             if (record->Stored().optionsType != 2) continue;
             std::string reply;
             for (const std::string& value : record->Stored().serverOptions) {
                 if (value.find(' ') != std::string::npos || value.find('"') != std::string::npos)
-                    Reject("The value \"" + value + "\" of field " + id + " cannot be sent: it holds a blank or a quote");
+                    RejectOptions("The value \"" + value + "\" of field " + id + " cannot be sent: it holds a blank or a quote");
                 if (!reply.empty()) reply += ' ';
                 reply += '"' + value + '"';
             }
             return reply;
         }
-        Reject("The label " + labelId + " has no field with an options method");
+        RejectOptions("The label " + labelId + " has no field with an options method");
     };
 }
 

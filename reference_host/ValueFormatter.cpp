@@ -11,14 +11,14 @@ namespace ru380labels::reference {
 
 namespace {
 
-constexpr const char* kSource = "ValueFormatter";
+constexpr const char* kFormatterSource = "ValueFormatter";
 
 [[noreturn]] void Unreadable(const std::string& text, const std::string& why) {
-    Raise(err::TypeMismatch, kSource, "\"" + text + "\" cannot be read: " + why);
+    Raise(err::TypeMismatch, kFormatterSource, "\"" + text + "\" cannot be read: " + why);
 }
 
 [[noreturn]] void InvalidFormat(const std::string& format, const std::string& why) {
-    Raise(err::InvalidProcedureCall, kSource, "Invalid format \"" + format + "\": " + why);
+    Raise(err::InvalidProcedureCall, kFormatterSource, "Invalid format \"" + format + "\": " + why);
 }
 
 bool IsUndefined(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
@@ -82,10 +82,10 @@ std::string Group(const std::string& digits) {
 }
 
 std::string FormatNumber(double d, const NumberPattern& p) {
-    if (!std::isfinite(d)) Raise(err::Overflow, kSource, "A number that is not finite cannot be shown in a format");
+    if (!std::isfinite(d)) Raise(err::Overflow, kFormatterSource, "A number that is not finite cannot be shown in a format");
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, p.maxDec);
-    if (r.ec != std::errc()) Raise(err::Overflow, kSource, "The number is too large to show");
+    if (r.ec != std::errc()) Raise(err::Overflow, kFormatterSource, "The number is too large to show");
     std::string s(buf, r.ptr);
     bool negative = false;
     if (!s.empty() && s[0] == '-') {
@@ -216,7 +216,7 @@ ReadNumber ParseNumber(const std::string& whole, const std::string& part) {
     }
     if (i != t.size()) Unreadable(whole, "it is not a number");
     const auto res = std::from_chars(clean.data(), clean.data() + clean.size(), r.value);
-    if (res.ec == std::errc::result_out_of_range) Raise(err::Overflow, kSource, "\"" + whole + "\" is too large a number");
+    if (res.ec == std::errc::result_out_of_range) Raise(err::Overflow, kFormatterSource, "\"" + whole + "\" is too large a number");
     if (res.ec != std::errc() || res.ptr != clean.data() + clean.size()) Unreadable(whole, "it is not a number");
     return r;
 }
@@ -322,7 +322,7 @@ void ReferenceValueFormatter::UnformatInteger(const std::string& text, std::stri
     if (!r.undefined) {
         if (r.value != std::trunc(r.value)) Unreadable(text, "it is not a whole number");
         if (!(r.value >= -2147483648.0 && r.value <= 2147483647.0))
-            Raise(err::Overflow, kSource, "\"" + text + "\" is outside the range of whole numbers");
+            Raise(err::Overflow, kFormatterSource, "\"" + text + "\" is outside the range of whole numbers");
         result = static_cast<int32_t>(r.value);
     }
     shownFormat = ShownFormat(r, parts.descriptive);

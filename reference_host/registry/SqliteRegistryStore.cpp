@@ -16,12 +16,12 @@ namespace {
 namespace reg = host::reg;
 
 // Marks a file as ours, so that a foreign database is refused rather than altered.
-constexpr int kApplicationId = 0x52553338;
+constexpr int kRegistryApplicationId = 0x52553338;
 constexpr int kSchemaVersion = 1;
-constexpr const char* kSource = "RegistryStore";
+constexpr const char* kRegistrySource = "RegistryStore";
 
 // The statements a store keeps, in the order of SqliteRegistryStore::Sql.
-constexpr const char* kSqlText[] = {
+constexpr const char* kRegistrySqlText[] = {
     // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
     "BEGIN IMMEDIATE",
     "COMMIT",
@@ -53,7 +53,7 @@ int32_t CodeFor(int rc, bool writing) {
     }
 }
 
-bool Exists(const std::string& file) {
+bool RegistryFileExists(const std::string& file) {
     struct stat st{};
     return ::stat(file.c_str(), &st) == 0;
 }
@@ -72,10 +72,10 @@ private:
 };
 
 int SqliteRegistryStore::Prepared(Sql which, sqlite3_stmt*& stmt) {
-    static_assert(std::size(kSqlText) == kSqlCount);
+    static_assert(std::size(kRegistrySqlText) == kSqlCount);
     stmt = statements_[which];
     if (stmt) return SQLITE_OK;
-    const int rc = sqlite3_prepare_v3(db_, kSqlText[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(db_, kRegistrySqlText[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         stmt = nullptr;
@@ -108,12 +108,12 @@ SqliteRegistryStore::SqliteRegistryStore(std::string file, Mode mode, int busyTi
 SqliteRegistryStore::~SqliteRegistryStore() { Close(); }
 
 void SqliteRegistryStore::Unusable(int32_t number, const std::string& why) {
-    throw Failure(number, kSource, "The registry store " + file_ + " cannot be used: " + why + ". The file was left unchanged.");
+    throw Failure(number, kRegistrySource, "The registry store " + file_ + " cannot be used: " + why + ". The file was left unchanged.");
 }
 
 void SqliteRegistryStore::Open(Mode mode) {
     if (file_.empty()) Unusable(reg::ERROR_CANTOPEN, "no file was given");
-    const bool present = Exists(file_);
+    const bool present = RegistryFileExists(file_);
     if (present && !std::filesystem::is_regular_file(file_)) Unusable(reg::ERROR_CANTOPEN, "it is not a regular file");
     int flags = SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::ReadOnly) {
@@ -175,7 +175,7 @@ void SqliteRegistryStore::Validate() {
         version = sqlite3_column_int64(q.get(), 1);
         tables = sqlite3_column_int64(q.get(), 2);
     }
-    if (appId == kApplicationId) {
+    if (appId == kRegistryApplicationId) {
         if (version != kSchemaVersion)
             Unusable(reg::ERROR_BADDB, "it has layout version " + std::to_string(version) + ", this program knows " +
                                            std::to_string(kSchemaVersion));
@@ -190,7 +190,7 @@ void SqliteRegistryStore::Validate() {
         Statement q(db_, "SELECT application_id FROM pragma_application_id");
         int r = q.Step();
         if (r != SQLITE_ROW) return r;
-        if (sqlite3_column_int64(q.get(), 0) == kApplicationId) return SQLITE_OK;
+        if (sqlite3_column_int64(q.get(), 0) == kRegistryApplicationId) return SQLITE_OK;
         return sqlite3_exec(db_,
                             "CREATE TABLE IF NOT EXISTS keys (folded TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID;"
                             "CREATE TABLE IF NOT EXISTS reg_values (key TEXT NOT NULL, folded_name TEXT NOT NULL,"
@@ -199,7 +199,7 @@ void SqliteRegistryStore::Validate() {
                             "PRAGMA application_id=1381315384; PRAGMA user_version=1;",
                             nullptr, nullptr, nullptr);
     });
-    static_assert(kApplicationId == 1381315384);
+    static_assert(kRegistryApplicationId == 1381315384);
     if (rc != reg::ERROR_SUCCESS) Unusable(rc, lastError_);
     hasSchema_ = true;
 }

@@ -8,10 +8,10 @@
 namespace ru380labels {
 
 namespace {
-const Trap kInitializeTrap{"igCommand1_Initialize"};
-const Trap kMouseUpTrap{.procedure = "ModifyField::Mouseup", .zeroNumber = true};
+const Trap kModifyFieldInitializeTrap{"igCommand1_Initialize"};
+const Trap kModifyFieldMouseUpTrap{.procedure = "ModifyField::Mouseup", .zeroNumber = true};
 const Trap kMouseMoveTrap{"igMouse1_MouseMove"};
-const Trap kValidationTrap{"igMouse1_MoveLocateValidation"};
+const Trap kModifyFieldValidationTrap{"igMouse1_MoveLocateValidation"};
 const Trap kDefaultFieldTrap{"EditDefaultField"};
 const Trap kClearTrap{"DynamicDisplayClear"};
 const Trap kTooltipTrap{"DynamicDisplayTooltip"};
@@ -46,7 +46,7 @@ frmModifyField::frmModifyField() : CommandForm("frmModifyField", Controls::WithM
 void frmModifyField::Initialize() {
     Ref<host::SelectSet> selection;
     bool editDefault = false;
-    Trapped(kInitializeTrap, [&] {
+    Trapped(kModifyFieldInitializeTrap, [&] {
         m_oRADApp = RADApplication();
         m_oPFDApp = m_oRADApp->HostApplication()->DBserver();
         m_oRADApp->Prompt("Select a field to edit");
@@ -122,8 +122,8 @@ void frmModifyField::MouseDown(const host::MouseEventArgs& e) {
 }
 
 void frmModifyField::MouseUp(const host::MouseEventArgs& e) {
-    if (Trapped(kMouseUpTrap, [&] { PickAndEdit(e); })) return;
-    Trapped(kMouseUpTrap, [&] { igCommand1()->Done(true); });
+    if (Trapped(kModifyFieldMouseUpTrap, [&] { PickAndEdit(e); })) return;
+    Trapped(kModifyFieldMouseUpTrap, [&] { igCommand1()->Done(true); });
 }
 
 void frmModifyField::PickAndEdit(const host::MouseEventArgs& e) {
@@ -158,7 +158,7 @@ void frmModifyField::ShowFieldName(const host::MouseEventArgs& e) {
 
 void frmModifyField::MoveLocateValidation(const Ref<host::DrawingObject>& Graphic, bool& bValid) {
     bValid = false;
-    Trapped(kValidationTrap, [&] {
+    Trapped(kModifyFieldValidationTrap, [&] {
         if (Graphic->Type() != host::kTypeTextBox) return;
         bValid = IsFieldTextBox(CastRef<host::TextBox>(Graphic));
     });

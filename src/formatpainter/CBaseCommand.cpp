@@ -8,9 +8,9 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSource = "CBaseCommand";
-const Trap kInitializeTrap{"CBaseCommand::Initialize", Trap::Help::None, kSource};
-const Trap kDoneTrap{"CBaseCommand::Done", Trap::Help::None, kSource};
+constexpr const char* kBaseCommandSource = "CBaseCommand";
+const Trap kBaseCommandInitializeTrap{"CBaseCommand::Initialize", Trap::Help::None, kBaseCommandSource};
+const Trap kDoneTrap{"CBaseCommand::Done", Trap::Help::None, kBaseCommandSource};
 // These two report under their bare names with the failure's own source.
 const Trap kSingleTrap{"UpdateSingleField"};
 const Trap kMultipleTrap{"UpdateMultipleFields"};
@@ -35,8 +35,8 @@ void CBaseCommand::Initialize(Ref<host::CommandControl>& oCommand, Ref<host::Mou
         m_oMouse->Setting63(false);
     } catch (...) {
         const Failure failure = CurrentFailure();
-        Report(kInitializeTrap, failure);
-        throw Failure(failure.Number(), kSource, "Invalid arguments");
+        Report(kBaseCommandInitializeTrap, failure);
+        throw Failure(failure.Number(), kBaseCommandSource, "Invalid arguments");
     }
 }
 

@@ -5,11 +5,11 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSource = "CPasteFormatState";
-const Trap kActivateTrap{"CPasteFormatState::ICommandState_Activate", Trap::Help::None, kSource};
-const Trap kMouseUpTrap{"CPasteFormatState::ICommandState_MouseUp", Trap::Help::None, kSource};
-const Trap kMouseDragTrap{"CPasteFormatState::ICommandState_MouseDrag", Trap::Help::None, kSource};
-const Trap kValidationTrap{"CPasteFormatState::ICommandState_MoveLocateValidation", Trap::Help::None, kSource};
+constexpr const char* kPaintStateSource = "CPasteFormatState";
+const Trap kPaintStateActivateTrap{"CPasteFormatState::ICommandState_Activate", Trap::Help::None, kPaintStateSource};
+const Trap kPaintStateMouseUpTrap{"CPasteFormatState::ICommandState_MouseUp", Trap::Help::None, kPaintStateSource};
+const Trap kMouseDragTrap{"CPasteFormatState::ICommandState_MouseDrag", Trap::Help::None, kPaintStateSource};
+const Trap kPaintStateValidationTrap{"CPasteFormatState::ICommandState_MoveLocateValidation", Trap::Help::None, kPaintStateSource};
 
 namespace drag {
 constexpr int32_t Starts = 0;
@@ -18,14 +18,14 @@ constexpr int32_t Ends = 2;
 }  // namespace
 
 Ref<ICommandState> CPaintFormatState::Activate() {
-    return ActivateWith(kActivateTrap, kPaintFormatPrompt, kPaintFormatPointer, true);
+    return ActivateWith(kPaintStateActivateTrap, kPaintFormatPrompt, kPaintFormatPointer, true);
 }
 
 Ref<ICommandState> CPaintFormatState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>, int32_t,
                                               Ref<host::DrawingObject> Graphic) {
     // The context stays alive through the update window, even should the command end meanwhile.
     const Ref<CBaseCommand> context = m_oBaseCmd;
-    Trapped(kMouseUpTrap, [&] {
+    Trapped(kPaintStateMouseUpTrap, [&] {
         if (Button == 2) {
             context->Done(true);
             return;
@@ -73,7 +73,7 @@ Ref<ICommandState> CPaintFormatState::MouseDrag(int16_t Button, int16_t, double 
 }
 
 Ref<ICommandState> CPaintFormatState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
-    return ValidateWith(kValidationTrap, Graphic, bValid, [](const CBaseCommand& context, int32_t dataType) {
+    return ValidateWith(kPaintStateValidationTrap, Graphic, bValid, [](const CBaseCommand& context, int32_t dataType) {
         return dataType == context.SourceDataType();
     });
 }

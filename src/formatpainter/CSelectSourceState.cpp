@@ -6,20 +6,20 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSource = "CSelectSourceState";
-const Trap kActivateTrap{"CSelectSourceState::ICommandState_Activate", Trap::Help::None, kSource};
-const Trap kMouseUpTrap{"CSelectSourceState::ICommandState_MouseUp", Trap::Help::None, kSource};
-const Trap kValidationTrap{"CSelectSourceState::ICommandState_MoveLocateValidation", Trap::Help::None, kSource};
+constexpr const char* kSelectStateSource = "CSelectSourceState";
+const Trap kSelectStateActivateTrap{"CSelectSourceState::ICommandState_Activate", Trap::Help::None, kSelectStateSource};
+const Trap kSelectStateMouseUpTrap{"CSelectSourceState::ICommandState_MouseUp", Trap::Help::None, kSelectStateSource};
+const Trap kSelectStateValidationTrap{"CSelectSourceState::ICommandState_MoveLocateValidation", Trap::Help::None, kSelectStateSource};
 }  // namespace
 
 Ref<ICommandState> CSelectSourceState::Activate() {
-    return ActivateWith(kActivateTrap, kSelectSourcePrompt, kSelectSourcePointer, false);
+    return ActivateWith(kSelectStateActivateTrap, kSelectSourcePrompt, kSelectSourcePointer, false);
 }
 
 Ref<ICommandState> CSelectSourceState::MouseUp(int16_t Button, int16_t, double, double, double, Ref<IObject>,
                                                int32_t, Ref<host::DrawingObject> Graphic) {
     Ref<ICommandState> result = Self();
-    Trapped(kMouseUpTrap, [&] {
+    Trapped(kSelectStateMouseUpTrap, [&] {
         if (Button == 2) {
             m_oBaseCmd->Done(true);
             return;
@@ -44,7 +44,7 @@ Ref<ICommandState> CSelectSourceState::MouseDrag(int16_t, int16_t, double, doubl
 }
 
 Ref<ICommandState> CSelectSourceState::MoveLocateValidation(Ref<host::DrawingObject> Graphic, bool& bValid) {
-    return ValidateWith(kValidationTrap, Graphic, bValid,
+    return ValidateWith(kSelectStateValidationTrap, Graphic, bValid,
                         [](const CBaseCommand&, int32_t dataType) { return HasCopyableFormat(dataType); });
 }
 

@@ -6,14 +6,14 @@
 namespace ru380labels {
 
 namespace {
-const Trap kStartTrap{"CTimeSlice::Start"};
+const Trap kTimeSliceStartTrap{"CTimeSlice::Start"};
 const Trap kExpiredTrap{"CTimeSlice::Expired"};
 
 int64_t Now() { return static_cast<int64_t>(host::Platform()->GetTickCount64() & INT64_MAX); }
 }  // namespace
 
 void CTimeSlice::Start(int32_t& lDuration) {
-    Trapped(kStartTrap, [&] {
+    Trapped(kTimeSliceStartTrap, [&] {
         const int64_t now = Now();
         if (lDuration > 0 && now > INT64_MAX - lDuration) Raise(err::Overflow);
         const int64_t end = now + lDuration;

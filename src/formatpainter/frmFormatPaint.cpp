@@ -6,8 +6,8 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSource = "frmFormatPainter";
-#define RU380_PAINTER_TRAP(event) const Trap k##event##Trap{"RU380FormatPainter::" #event, Trap::Help::None, kSource}
+constexpr const char* kFormatPaintSource = "frmFormatPainter";
+#define RU380_PAINTER_TRAP(event) const Trap k##event##Trap{"RU380FormatPainter::" #event, Trap::Help::None, kFormatPaintSource}
 RU380_PAINTER_TRAP(igCommand1_Initialize);
 RU380_PAINTER_TRAP(igCommand1_Activate);
 RU380_PAINTER_TRAP(igCommand1_Idle);

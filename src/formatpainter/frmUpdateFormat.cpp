@@ -10,7 +10,7 @@
 namespace ru380labels {
 
 namespace {
-const Trap kActivateTrap{"frmUpdating::Form_Activate"};
+const Trap kUpdateFormatActivateTrap{"frmUpdating::Form_Activate"};
 const Trap kUpdateFieldsTrap{"frmUpdating::UpdateFields"};
 const Trap kUpdateFieldTrap{"frmUpdating::UpdateField"};
 }  // namespace
@@ -52,28 +52,28 @@ void frmUpdateFormat::OnLoad() { SetControlsCharset(Controls()); }
 
 void frmUpdateFormat::OnActivate() {
     // Each step runs even when the one before it failed.
-    Trapped(kActivateTrap, [&] { MousePointer(ui::kHourglassPointer); });
-    Trapped(kActivateTrap, [&] { host::Platform()->DoEvents(); });
+    Trapped(kUpdateFormatActivateTrap, [&] { MousePointer(ui::kHourglassPointer); });
+    Trapped(kUpdateFormatActivateTrap, [&] { host::Platform()->DoEvents(); });
     CTimeSlice slice;
-    Trapped(kActivateTrap, [&] {
+    Trapped(kUpdateFormatActivateTrap, [&] {
         int32_t duration = kMinimumDisplay;
         slice.Start(duration);
     });
     CEventHandlerExcursion excursion;
-    Trapped(kActivateTrap, [&] {
+    Trapped(kUpdateFormatActivateTrap, [&] {
         bool enabled = false;
         excursion.Start(m_oIKXApp, enabled);
     });
-    Trapped(kActivateTrap, [&] { UpdateFields(); });
-    Trapped(kActivateTrap, [&] { excursion.Finish(); });
-    Trapped(kActivateTrap, [&] { MousePointer(kArrowHourglassPointer); });
-    Trapped(kActivateTrap, [&] {
+    Trapped(kUpdateFormatActivateTrap, [&] { UpdateFields(); });
+    Trapped(kUpdateFormatActivateTrap, [&] { excursion.Finish(); });
+    Trapped(kUpdateFormatActivateTrap, [&] { MousePointer(kArrowHourglassPointer); });
+    Trapped(kUpdateFormatActivateTrap, [&] {
         // Sleeping alone covers the minimum after this many waits, so a clock that stands still
         // or fails cannot keep the window up.
         constexpr int kMostWaits = kMinimumDisplay / static_cast<int32_t>(kWaitStep) + 1;
         for (int waits = 0; waits < kMostWaits && !slice.Expired(); ++waits) host::Platform()->Sleep(kWaitStep);
     });
-    Trapped(kActivateTrap, [&] { Hide(); });
+    Trapped(kUpdateFormatActivateTrap, [&] { Hide(); });
 }
 
 void frmUpdateFormat::UpdateFields() {

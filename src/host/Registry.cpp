@@ -3,15 +3,15 @@
 namespace ru380labels::host {
 
 namespace {
-Ref<IRegistry>& Installed() {
+Ref<IRegistry>& InstalledRegistry() {
     static Ref<IRegistry> registry;
     return registry;
 }
 }  // namespace
 
-void InstallRegistry(Ref<IRegistry> registry) { Installed() = std::move(registry); }
+void InstallRegistry(Ref<IRegistry> registry) { InstalledRegistry() = std::move(registry); }
 
-Ref<IRegistry> Registry() { return Installed(); }
+Ref<IRegistry> Registry() { return InstalledRegistry(); }
 
 std::string RootName(HKEY key) {
     if (key == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER";

@@ -11,7 +11,7 @@ constexpr const char* kNoLabels = "There are no labels in the current selection"
 constexpr const char* kReadOnly =
     "The current document is read only, the command cannot change the case of the selected labels";
 
-const Trap kInitializeTrap{"igCommand1_Initialize"};
+const Trap kCaseSelectInitializeTrap{"igCommand1_Initialize"};
 const Trap kCurrentSelectionTrap{"cmdCaseSelect::SetCaseOfCurrentSelection "};
 const Trap kSelectedLabelsTrap{"cmdSetCase:SetCaseofSelectedLabels"};
 const Trap kLabelsInSelectionTrap{"cmdSetCase:LabelsInCurrentSelection"};
@@ -29,7 +29,7 @@ void ForEachSelected(const Ref<host::SelectSet>& selection, Visit&& visit) {
 }  // namespace
 
 void frmCaseSelect::Initialize() {
-    Trapped(kInitializeTrap, [&] {
+    Trapped(kCaseSelectInitializeTrap, [&] {
         m_oDBserver = DBserver();
         m_oRADApplication = RADApplication();
         m_oDataServices = m_oDBserver->DataServices();
@@ -46,7 +46,7 @@ void frmCaseSelect::Initialize() {
         SetCaseOfCurrentSelection(transaction);
         transaction->Commit();
     });
-    EndCommand(kInitializeTrap, Ending{.interactive = false, .hide = false});
+    EndCommand(kCaseSelectInitializeTrap, Ending{.interactive = false, .hide = false});
 }
 
 void frmCaseSelect::Terminate() {

@@ -13,13 +13,13 @@ constexpr const char* kNoLabel = "A label must be selected before this command c
 constexpr const char* kNotSingle = "The current selection must be a single label before this command can operate";
 constexpr const char* kSelectorTitle = "Copy: Select Destination Case";
 
-const Trap kInitializeTrap{"igCommand1_Initialize"};
+const Trap kCopyCaseInitializeTrap{"igCommand1_Initialize"};
 const Trap kCopyTrap{"CopyLabelCase"};
 const Trap kExecuteTrap{"ExecuteCopy"};
 }  // namespace
 
 void frmCopyLabelCase::Initialize() {
-    Trapped(kInitializeTrap, [&] {
+    Trapped(kCopyCaseInitializeTrap, [&] {
         m_oDBserver = DBserver();
         m_oRADApplication = RADApplication();
         m_oDataServices = m_oDBserver->DataServices();
@@ -38,7 +38,7 @@ void frmCopyLabelCase::Initialize() {
         auto label = CastRef<host::LabelRecord>(record);
         CopyLabelCase(label);
     });
-    EndCommand(kInitializeTrap, Ending{.interactive = false, .hide = false});
+    EndCommand(kCopyCaseInitializeTrap, Ending{.interactive = false, .hide = false});
 }
 
 void frmCopyLabelCase::Terminate() {

@@ -7,7 +7,7 @@
 namespace ru380labels {
 
 namespace {
-const Trap kInitializeTrap{"frmDimensionSet:igCommand1_Initialize"};
+const Trap kDimensionInitializeTrap{"frmDimensionSet:igCommand1_Initialize"};
 }  // namespace
 
 std::string frmDimensionSet::UnitSetRequest(const std::string& sDocumentId, const std::string& sUnitSetName) const {
@@ -16,7 +16,7 @@ std::string frmDimensionSet::UnitSetRequest(const std::string& sDocumentId, cons
 }
 
 void frmDimensionSet::Initialize() {
-    Trapped(kInitializeTrap, [&] {
+    Trapped(kDimensionInitializeTrap, [&] {
         const auto server = DBserver();
         const auto application = RADApplication();
         const auto document = application->ActiveDocument();
@@ -34,7 +34,7 @@ void frmDimensionSet::Initialize() {
         std::string response;
         QuickCommand(server->DataServices(), diagram_method::DiagramUnitSet, request, response, 0, "QuickCommand");
     });
-    EndCommand(kInitializeTrap);
+    EndCommand(kDimensionInitializeTrap);
 }
 
 }  // namespace ru380labels

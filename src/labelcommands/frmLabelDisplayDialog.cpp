@@ -16,21 +16,21 @@ namespace {
 constexpr const char* kViewTab = "&View";
 constexpr const char* kPrintTab = "&Print";
 
-const Trap kInitializeTrap{"frmLabelDisplayDialog::igCommand1_Initialize"};
-const Trap kActivateTrap{"frmLabelDisplayDialog::igCommand1_Activate"};
+const Trap kDisplayDialogInitializeTrap{"frmLabelDisplayDialog::igCommand1_Initialize"};
+const Trap kDisplayDialogActivateTrap{"frmLabelDisplayDialog::igCommand1_Activate"};
 const Trap kDeactivateTrap{"frmLabelDisplayDialog::igCommand1_Deactivate"};
 const Trap kFormActivateTrap{"frmLabelDisplayDialog::Form_Activate"};
-const Trap kTabTrap{"frmLabelDisplayDialog::TabStrip1_Click"};
-const Trap kOKTrap{"frmLabelDisplayDialog::cmdOK_Click"};
-const Trap kCancelTrap{"frmLabelDisplayDialog::cmdCancel_Click"};
+const Trap kDisplayDialogTabTrap{"frmLabelDisplayDialog::TabStrip1_Click"};
+const Trap kDisplayDialogOKTrap{"frmLabelDisplayDialog::cmdOK_Click"};
+const Trap kDisplayDialogCancelTrap{"frmLabelDisplayDialog::cmdCancel_Click"};
 const Trap kQueryUnloadTrap{"frmLabelDisplayDialog::Form_QueryUnload"};
 
-void Design(ui::CheckBox& box, const char* caption, float left, float top, float width) {
+void DisplayDialogDesign(ui::CheckBox& box, const char* caption, float left, float top, float width) {
     box.Caption(caption);
     box.Move(left, top, width, 375);
 }
 
-void Design(ui::CommandButton& button, const char* caption, float left) {
+void DisplayDialogDesign(ui::CommandButton& button, const char* caption, float left) {
     button.Caption(caption);
     button.Move(left, 2160, 975, 375);
 }
@@ -55,17 +55,17 @@ frmLabelDisplayDialog::frmLabelDisplayDialog() : CommandForm("frmLabelDisplayDia
     TabStrip1.AddTab(kViewTab);
     TabStrip1.AddTab(kPrintTab);
     Frame1.Move(240, 480, 5295, 1335);
-    Design(chkSecure, "&Secure Values", 360, 600, 1575);
-    Design(chkUndefined, "&Undefined Values", 360, 960, 1575);
-    Design(chkLockedFlag, "&Locked Flag", 2280, 600, 1455);
-    Design(chkSecureFlag, "Secure &Flag", 2280, 960, 1455);
-    Design(chkHoldFlag, "&Hold Flag", 2280, 1320, 1455);
-    Design(chkCalculatedFlag, "&Derived Flag", 3840, 600, 1575);
-    Design(chkCaseVariantFlag, "Case &Variant Flag", 3840, 960, 1575);
+    DisplayDialogDesign(chkSecure, "&Secure Values", 360, 600, 1575);
+    DisplayDialogDesign(chkUndefined, "&Undefined Values", 360, 960, 1575);
+    DisplayDialogDesign(chkLockedFlag, "&Locked Flag", 2280, 600, 1455);
+    DisplayDialogDesign(chkSecureFlag, "Secure &Flag", 2280, 960, 1455);
+    DisplayDialogDesign(chkHoldFlag, "&Hold Flag", 2280, 1320, 1455);
+    DisplayDialogDesign(chkCalculatedFlag, "&Derived Flag", 3840, 600, 1575);
+    DisplayDialogDesign(chkCaseVariantFlag, "Case &Variant Flag", 3840, 960, 1575);
     chkCaseVariantFlag.Visible(false);
-    Design(cmdOK, "OK", 3360);
+    DisplayDialogDesign(cmdOK, "OK", 3360);
     cmdOK.Default(true);
-    Design(cmdCancel, "Cancel", 4440);
+    DisplayDialogDesign(cmdCancel, "Cancel", 4440);
     cmdCancel.Cancel(true);
 
     Add(TabStrip1, "TabStrip1");
@@ -83,7 +83,7 @@ frmLabelDisplayDialog::frmLabelDisplayDialog() : CommandForm("frmLabelDisplayDia
 
     TabStrip1.Click = [this] { TabStrip1_Click(); };
     cmdOK.Click = [this] { cmdOK_Click(); };
-    cmdCancel.Click = [this] { CancelCommand(kCancelTrap); };
+    cmdCancel.Click = [this] { CancelCommand(kDisplayDialogCancelTrap); };
 }
 
 void frmLabelDisplayDialog::OnFormLoad() {
@@ -111,7 +111,7 @@ std::vector<std::pair<ui::CheckBox*, std::string>> frmLabelDisplayDialog::Boxes(
 }
 
 void frmLabelDisplayDialog::Initialize() {
-    const bool bound = Trapped(kInitializeTrap, [&] {
+    const bool bound = Trapped(kDisplayDialogInitializeTrap, [&] {
         m_oRADApplication = RADApplication();
         m_oDBserver = m_oRADApplication->HostApplication()->DBserver();
     });
@@ -119,9 +119,9 @@ void frmLabelDisplayDialog::Initialize() {
 }
 
 void frmLabelDisplayDialog::Activate() {
-    if (Trapped(kActivateTrap, [&] { Show(true, 0); })) return;
+    if (Trapped(kDisplayDialogActivateTrap, [&] { Show(true, 0); })) return;
     // A dialog that could not be shown modally leaves the user nothing to end the command with.
-    if (Loaded() && !IsModalOpen()) CancelCommand(kActivateTrap);
+    if (Loaded() && !IsModalOpen()) CancelCommand(kDisplayDialogActivateTrap);
 }
 
 void frmLabelDisplayDialog::Deactivate() { Trapped(kDeactivateTrap, [&] { CloseDialog(); }); }
@@ -189,7 +189,7 @@ void frmLabelDisplayDialog::CaptureValues(Values& values, const std::string& suf
 
 void frmLabelDisplayDialog::TabStrip1_Click() {
     if (m_bSelectingFirstTab) return;
-    Trapped(kTabTrap, [&] {
+    Trapped(kDisplayDialogTabTrap, [&] {
         const std::string caption = TabStrip1.SelectedItem().Caption;
         if (caption == kPrintTab) {
             CaptureValues(m_ViewValues, "");
@@ -205,14 +205,14 @@ void frmLabelDisplayDialog::cmdOK_Click() {
     int16_t pointer = 0;
     // A pointer that cannot be shown is reported like the steps after it, and the dialog still
     // closes: no failure leaves the click.
-    const bool busy = Trapped(kOKTrap, [&] {
+    const bool busy = Trapped(kDisplayDialogOKTrap, [&] {
         pointer = MousePointer();
         MousePointer(ui::kHourglassPointer);
     });
     std::map<std::string, Variant> oldView;
     // After a failed load the boxes do not show the stored settings: nothing is written.
     if (busy && !m_bLoadFailed) {
-        Trapped(kOKTrap, [&] {
+        Trapped(kDisplayDialogOKTrap, [&] {
             if (TabStrip1.SelectedItem().Caption == kPrintTab) {
                 CaptureValues(m_PrintValues, kPrintSuffix);
             } else {

@@ -12,7 +12,7 @@
 namespace ru380labels {
 
 namespace {
-constexpr const char* kSource = "frmShowLabels";
+constexpr const char* kShowLabelsSource = "frmShowLabels";
 
 Variant AttributeValue(const pugi::xml_node& node, const std::string& name) {
     const auto a = node.attribute(name.c_str());
@@ -64,10 +64,10 @@ void frmShowLabels::ShowLabels() {
         }
         for (; oXMLNode; oXMLNode = oXMLNode.next_sibling()) {
             if (oXMLNode.type() != pugi::node_element)
-                Raise(err::TypeMismatch, kSource, "An entry of the hidden-labels list is not an element");
+                Raise(err::TypeMismatch, kShowLabelsSource, "An entry of the hidden-labels list is not an element");
             const auto idAttribute = oXMLNode.attribute(m_oXML_DTD.sLabelSymbolId().c_str());
             if (!idAttribute)
-                Raise(err::InvalidUseOfNull, kSource,
+                Raise(err::InvalidUseOfNull, kShowLabelsSource,
                       std::string("An entry of the hidden-labels list lacks ") + m_oXML_DTD.sLabelSymbolId());
             std::string sID = idAttribute.value();
             Variant vTemplateName = AttributeValue(oXMLNode, m_oXML_DTD.sTemplateName());
