@@ -174,8 +174,8 @@ public:
         export_ = app_.add_subcommand("export", "write the plant again with the changes kept in a data store");
         export_->add_option("PLANT", plant_, "the plant file")->required();
         export_->add_option("--data", data_, "the data store whose changes go into it");
-        export_->add_option("--dexpi", dexpi_, "the P&ID PLANT was imported from: write it again, with the changes, as NEW.xml");
-        export_->add_option("-o,--output", output_, "the plant file to write")->required();
+        export_->add_option("--dexpi", dexpi_, "the P&ID PLANT was imported from: write that P&ID again, with the changes");
+        export_->add_option("-o,--output", output_, "the file to write: the plant, or with --dexpi the P&ID")->required();
 
         render_ = app_.add_subcommand("render", "draw a document's active sheet as SVG");
         render_->add_option("PLANT", plant_, "the plant file")->required();
