@@ -19,15 +19,32 @@ std::string DescribeChange(const Ref<IObject>& record) {
 }
 }  // namespace
 
-RefFieldRecord::RefFieldRecord(FieldState state, std::weak_ptr<RefItemRecord> owner)
-    : label(std::move(owner)), value_(std::make_unique<FieldState>(std::move(state))) {}
+namespace {
+// A field record with its stored state of one kind in the same block.
+template <class State>
+class FieldRecordWith final : public RefFieldRecord {
+public:
+    FieldRecordWith(State state, std::weak_ptr<RefItemRecord> owner)
+        : RefFieldRecord(std::move(owner)), state_(std::move(state)) {
+        Hold(&state_);
+    }
 
-RefFieldRecord::RefFieldRecord(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner)
-    : label(std::move(owner)), units_(std::make_unique<UnitsFieldState>(std::move(state))) {}
+private:
+    State state_;
+};
+}  // namespace
+
+Ref<RefFieldRecord> RefFieldRecord::Make(FieldState state, std::weak_ptr<RefItemRecord> owner) {
+    return MakeRef<FieldRecordWith<FieldState>>(std::move(state), std::move(owner));
+}
+
+Ref<RefFieldRecord> RefFieldRecord::Make(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner) {
+    return MakeRef<FieldRecordWith<UnitsFieldState>>(std::move(state), std::move(owner));
+}
 
 namespace {
 template <class State>
-State& Present(const std::unique_ptr<State>& state, const char* kind) {
+State& Present(State* state, const char* kind) {
     if (!state) Raise(err::ObjectNotSet, "RefFieldRecord", std::string("The field record has no ") + kind + " state");
     return *state;
 }

@@ -28,16 +28,16 @@ struct FieldState {
     CaseValues values;  // by case id
     std::string format;
     SparseText descriptive1, descriptive2, descriptive3;
-    Variant issuedValue;
+    SparseVariant issuedValue;
     SparseText issued1, issued2, issued3;
     SparseText options;
     int16_t optionsType = 0;
     bool fixedOptions = false;
     bool secure = false, locked = false, derived = false, caseDifferent = false, readOnly = false, hold = false;
     SparseText holdText;
-    Variant holdReasonId;
+    SparseVariant holdReasonId;
     SparseText disciplines, documentation;
-    std::vector<std::string> serverOptions;  // what the server's enumeration query answers
+    SparseList serverOptions;  // what the server's enumeration query answers
 };
 
 struct UnitsFieldState {
@@ -50,11 +50,12 @@ struct UnitsFieldState {
 // edited through the smart-text library. Until an edit changes something the edited state is the
 // stored one; the first change copies it, and a commit or a fresh start drops the copy again, so
 // a record holds one state of its own kind except while it is being edited. A change reaches the
-// stored state when a batch holding the record commits.
+// stored state when a batch holding the record commits. The stored state lives in the record's own
+// block (Make), so that a label's field costs one allocation, not two.
 class RefFieldRecord : public virtual IObject {
 public:
-    RefFieldRecord(FieldState state, std::weak_ptr<RefItemRecord> owner);
-    RefFieldRecord(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner);
+    static Ref<RefFieldRecord> Make(FieldState state, std::weak_ptr<RefItemRecord> owner);
+    static Ref<RefFieldRecord> Make(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner);
 
     bool IsUnits() const { return units_ != nullptr; }
     // The stored state of the record's kind; asking a record for the other kind raises 91.
@@ -78,9 +79,17 @@ public:
 
     std::weak_ptr<RefItemRecord> label;
 
+protected:
+    explicit RefFieldRecord(std::weak_ptr<RefItemRecord> owner) : label(std::move(owner)) {}
+    // The stored state, a member of the derived record, told once it is made.
+    void Hold(FieldState* stored) { value_ = stored; }
+    void Hold(UnitsFieldState* stored) { units_ = stored; }
+
 private:
-    std::unique_ptr<FieldState> value_, valueEdit_;
-    std::unique_ptr<UnitsFieldState> units_, unitsEdit_;
+    FieldState* value_ = nullptr;
+    UnitsFieldState* units_ = nullptr;
+    std::unique_ptr<FieldState> valueEdit_;
+    std::unique_ptr<UnitsFieldState> unitsEdit_;
     uint64_t editNumber_ = 0;
 };
 

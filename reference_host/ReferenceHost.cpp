@@ -106,7 +106,7 @@ Ref<RefTextBox> ReferenceHost::AddFieldTextBox(const Ref<RefSymbol>& label, cons
     set->values["Id"] = Variant(field.id);
     label->Add(tb);
     if (auto record = RecordOf(label)) {
-        record->fields[field.id] = MakeRef<RefFieldRecord>(field, record.shared());
+        record->fields[field.id] = RefFieldRecord::Make(field, record.shared());
     }
     return tb;
 }
@@ -119,7 +119,7 @@ Ref<RefTextBox> ReferenceHost::AddUnitsTextBox(const Ref<RefSymbol>& label, cons
     tb->text = units.units;
     label->Add(tb);
     if (auto record = RecordOf(label)) {
-        record->unitsFields[units.id] = MakeRef<RefFieldRecord>(units, record.shared());
+        record->unitsFields[units.id] = RefFieldRecord::Make(units, record.shared());
     }
     return tb;
 }

@@ -2,10 +2,14 @@
 // A text member that most records leave empty (descriptive texts, hold texts, documentation): one
 // pointer wide, its characters kept apart only once it holds some. It reads as a std::string, so
 // the records' members keep their shape for whoever reads and writes them.
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::reference {
 
@@ -55,6 +59,108 @@ private:
         return empty;
     }
     std::unique_ptr<std::string> text_;
+};
+
+// A value member that most records leave Empty or Null (an issued value, a hold reason): one
+// pointer wide. Empty and Null, which nearly every field holds, point at shared constants; any other
+// value is kept apart. It reads as the Variant.
+class SparseVariant {
+public:
+    SparseVariant() = default;
+    SparseVariant(const Variant& value) { Assign(value); }
+    SparseVariant(const SparseVariant& other) { Assign(other.get()); }
+    SparseVariant(SparseVariant&& other) noexcept : value_(other.value_) { other.value_ = &Shared(false); }
+    SparseVariant& operator=(const SparseVariant& other) {
+        if (this != &other) Assign(other.get());
+        return *this;
+    }
+    SparseVariant& operator=(SparseVariant&& other) noexcept {
+        std::swap(value_, other.value_);
+        return *this;
+    }
+    SparseVariant& operator=(const Variant& value) {
+        Assign(value);
+        return *this;
+    }
+    ~SparseVariant() { Release(); }
+
+    const Variant& get() const { return *value_; }
+    operator const Variant&() const { return get(); }
+
+    friend bool operator==(const SparseVariant& a, const SparseVariant& b) { return a.get() == b.get(); }
+    friend bool operator==(const SparseVariant& a, const Variant& b) { return a.get() == b; }
+
+private:
+    static const Variant& Shared(bool null) {
+        static const Variant empty, nothing = Variant(Null{});
+        return null ? nothing : empty;
+    }
+    bool Owned() const { return value_ != &Shared(false) && value_ != &Shared(true); }
+    void Release() {
+        if (Owned()) delete value_;
+        value_ = &Shared(false);
+    }
+    void Assign(const Variant& value) {
+        if (value.IsEmpty() || value.IsNull()) {
+            Release();
+            value_ = &Shared(value.IsNull());
+        } else if (Owned()) {
+            *const_cast<Variant*>(value_) = value;
+        } else {
+            value_ = new Variant(value);
+        }
+    }
+    const Variant* value_ = &Shared(false);
+};
+
+// A list of texts that most records leave empty (the options a server's query answered): one
+// pointer wide, its entries kept apart only once there are some. It reads as the vector.
+class SparseList {
+public:
+    using List = std::vector<std::string>;
+    SparseList() = default;
+    SparseList(List list) { Assign(std::move(list)); }
+    SparseList(std::initializer_list<std::string> list) { Assign(List(list)); }
+    SparseList(const SparseList& other) { Assign(other.get()); }
+    SparseList(SparseList&&) noexcept = default;
+    SparseList& operator=(const SparseList& other) {
+        if (this != &other) Assign(other.get());
+        return *this;
+    }
+    SparseList& operator=(SparseList&&) noexcept = default;
+    SparseList& operator=(List list) {
+        Assign(std::move(list));
+        return *this;
+    }
+    SparseList& operator=(std::initializer_list<std::string> list) { return *this = List(list); }
+
+    const List& get() const { return list_ ? *list_ : Nothing(); }
+    operator const List&() const { return get(); }
+    List::const_iterator begin() const { return get().begin(); }
+    List::const_iterator end() const { return get().end(); }
+    size_t size() const { return get().size(); }
+    bool empty() const { return !list_; }
+    const std::string& operator[](size_t i) const { return get()[i]; }
+    void push_back(std::string text) {
+        if (!list_) list_ = std::make_unique<List>();
+        list_->push_back(std::move(text));
+    }
+
+    friend bool operator==(const SparseList& a, const SparseList& b) { return a.get() == b.get(); }
+    friend bool operator==(const SparseList& a, const List& b) { return a.get() == b; }
+
+private:
+    void Assign(List list) {
+        if (list.empty())
+            list_.reset();
+        else
+            list_ = std::make_unique<List>(std::move(list));
+    }
+    static const List& Nothing() {
+        static const List empty;
+        return empty;
+    }
+    std::unique_ptr<List> list_;
 };
 
 }  // namespace ru380labels::reference
