@@ -69,9 +69,15 @@ Ref<RefSymbol> ReferenceHost::AddSymbol(const Ref<RefSheet>& sheet, const std::s
                                         const std::string& serverId, int32_t kind) {
     auto symbol = MakeRef<RefSymbol>();
     symbol->name = name;
-    for (const auto& d : app->documents->items)
-        for (const auto& s : d->sheets)
-            if (s.get() == sheet.get()) symbol->document = d.shared();
+    // From the last sheet back: a loader adds to the sheet it added last, and a search from the
+    // first would make loading a plant of many sheets quadratic.
+    const auto& docs = app->documents->items;
+    for (auto d = docs.rbegin(); d != docs.rend() && symbol->document.expired(); ++d)
+        for (auto s = (*d)->sheets.rbegin(); s != (*d)->sheets.rend(); ++s)
+            if (s->get() == sheet.get()) {
+                symbol->document = d->shared();
+                break;
+            }
     sheet->objects->items.push_back(symbol);
     if (kind >= 0) {
         auto record = MakeRef<RefItemRecord>();
