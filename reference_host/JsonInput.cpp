@@ -106,12 +106,12 @@ public:
     bool start_object(std::size_t n) {
         if (!Value()) return false;
         // The parser has just taken the opening brace.
-        if (!Skipping() && Deferred()) skipFrom_ = open_.size() + 1, begin_ = static_cast<size_t>(cursor_ - 1 - text_);
-        open_.push_back(Frame{true});
+        if (!Skipping() && Deferred()) skipFrom_ = open_.Size() + 1, begin_ = static_cast<size_t>(cursor_ - 1 - text_);
+        open_.Push(true);
         return Skipping() || dom_.start_object(n);
     }
     bool key(Json::string_t& k) {
-        Frame& f = open_.back();
+        Frame& f = open_.Back();
         if (!f.Add(k)) {
             f.key = k;
             message_ = Path(true) + ": expected each member once (\"" + Shown(k) + "\" is repeated)";
@@ -122,8 +122,8 @@ public:
         return Skipping() || dom_.key(k);
     }
     bool end_object() {
-        open_.pop_back();
-        if (skipFrom_ == open_.size() + 1) {
+        open_.Pop();
+        if (skipFrom_ == open_.Size() + 1) {
             skipFrom_ = 0;
             Json::binary_t place = DeferredPlace(begin_, static_cast<size_t>(cursor_ - text_));
             return dom_.binary(place);
@@ -132,11 +132,11 @@ public:
     }
     bool start_array(std::size_t n) {
         if (!Value()) return false;
-        open_.push_back(Frame{false});
+        open_.Push(false);
         return Skipping() || dom_.start_array(n);
     }
     bool end_array() {
-        open_.pop_back();
+        open_.Pop();
         return Skipping() || dom_.end_array();
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
@@ -156,7 +156,7 @@ public:
 
 private:
     struct Frame {
-        bool object;
+        bool object = false;
         std::string key{};
         size_t index = 0;
         // Most objects have few members: a look along them is quicker than a set and allocates
@@ -179,11 +179,36 @@ private:
         }
     };
 
+    // The open objects and arrays, innermost last. A frame left keeps what it allocated for the
+    // next one at its depth: a large input opens millions of small objects at a few depths.
+    class Frames {
+    public:
+        void Push(bool object) {
+            if (size_ == frames_.size()) frames_.emplace_back();
+            Frame& f = frames_[size_++];
+            f.object = object;
+            f.key.clear();
+            f.index = 0;
+            f.keys.clear();
+            f.started = false;
+            if (!f.many.empty()) f.many = {};
+        }
+        void Pop() { --size_; }
+        Frame& Back() { return frames_[size_ - 1]; }
+        const Frame& operator[](size_t i) const { return frames_[i]; }
+        size_t Size() const { return size_; }
+        bool Empty() const { return size_ == 0; }
+
+    private:
+        std::vector<Frame> frames_;
+        size_t size_ = 0;
+    };
+
     bool Skipping() const { return skipFrom_ != 0; }
     // Whether an object starting here is an item of an array `deferred_` names.
     bool Deferred() const {
         for (const auto& keys : deferred_) {
-            if (open_.size() != 2 * keys.size()) continue;
+            if (open_.Size() != 2 * keys.size()) continue;
             bool match = true;
             for (size_t i = 0; match && i < keys.size(); ++i)
                 match = open_[2 * i].object && open_[2 * i].key == keys[i] && !open_[2 * i + 1].object;
@@ -193,17 +218,17 @@ private:
     }
     // Counts array items, so that a complaint can name the place as the plant reader does.
     bool Value() {
-        if (!open_.empty() && !open_.back().object) {
-            if (open_.back().started) ++open_.back().index;
-            open_.back().started = true;
+        if (!open_.Empty() && !open_.Back().object) {
+            if (open_.Back().started) ++open_.Back().index;
+            open_.Back().started = true;
         }
         return true;
     }
     std::string Path(bool withKey) const {
         std::string p;
-        for (size_t i = 0; i < open_.size(); ++i) {
+        for (size_t i = 0; i < open_.Size(); ++i) {
             const Frame& f = open_[i];
-            const bool last = i + 1 == open_.size();
+            const bool last = i + 1 == open_.Size();
             if (f.object) {
                 if (last && !withKey) break;
                 p += (p.empty() ? "" : ".") + f.key;
@@ -219,7 +244,7 @@ private:
     const char* cursor_ = nullptr;
     const std::vector<std::vector<std::string>>& deferred_;
     size_t skipFrom_ = 0, begin_ = 0;  // the depth of the deferred object being read (0: none), its start
-    std::vector<Frame> open_;
+    Frames open_;
     std::string message_, token_, what_;
     std::size_t position_ = 0;
     int id_ = 0;
@@ -282,16 +307,66 @@ nlohmann::json ParseJson(const std::string& text, const std::string& source,
                      (colon != std::string::npos ? Shown(what.substr(colon), 200) : std::string()));
 }
 
+void JsonNode::Fail(const std::string& expected) const {
+    const std::string path = Path();
+    throw InputError(source_ + ": " + (path.empty() ? "the top level" : path) + ": expected " + expected);
+}
+
+std::string JsonNode::Path() const { return PathOf(root_, outer_, prefix_, &j_); }
+
+std::string JsonNode::PathOf(const nlohmann::json* root, const Place* outer, const std::string& prefix,
+                             const nlohmann::json* at) {
+    std::string path = outer ? PathOf(outer->root, outer->outer, *outer->prefix, outer->at) : prefix;
+    // Looked for from the root without recursion: a document may be nested deeper than a stack.
+    struct Step {
+        const nlohmann::json* value;
+        nlohmann::json::const_iterator next;
+    };
+    std::vector<Step> steps;
+    const auto found = [&] {
+        if (root == at) return true;
+        if (!root->is_structured()) return false;
+        steps.push_back({root, root->cbegin()});
+        while (!steps.empty()) {
+            Step& top = steps.back();
+            if (top.next == top.value->cend()) {
+                steps.pop_back();
+                if (!steps.empty()) ++steps.back().next;
+                continue;
+            }
+            const nlohmann::json* value = &*top.next;
+            if (value == at) return true;
+            if (value->is_structured() && !value->empty()) {
+                steps.push_back({value, value->cbegin()});
+                continue;
+            }
+            ++top.next;
+        }
+        return false;
+    }();
+    if (!found) return path;
+    // Each step's iterator stands at the value the path goes through.
+    for (const Step& step : steps) {
+        if (step.value->is_object()) {
+            const std::string& key = step.next.key();
+            path = path.empty() ? key : path + "." + key;
+        } else {
+            path += "[" + std::to_string(step.next - step.value->cbegin()) + "]";
+        }
+    }
+    return path;
+}
+
 nlohmann::json JsonNode::Undeferred(const TextReader& read) const {
     if (!IsDeferred() || j_.get_binary().size() != 2 * sizeof(uint64_t))
-        throw std::logic_error(path_ + ": not a part of the text left to read later");
+        throw std::logic_error(Path() + ": not a part of the text left to read later");
     uint64_t range[2];
     std::memcpy(range, j_.get_binary().data(), sizeof range);
     const std::string text = range[0] < range[1] ? read(range[0], range[1]) : std::string();
     const auto changed = [&] {
-        return InputError(source_ + ": " + path_ + ": the input is not what it was when it was first read (was it changed?)");
+        return InputError(source_ + ": " + Path() + ": the input is not what it was when it was first read (was it changed?)");
     };
-    if (text.size() != range[1] - range[0] || text.front() != '{' || text.back() != '}') throw changed();
+    if (text.size() != range[1] - range[0] || text.empty() || text.front() != '{' || text.back() != '}') throw changed();
     try {
         return ParseJson(text, source_);
     } catch (const InputError&) {

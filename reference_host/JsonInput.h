@@ -51,14 +51,16 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& can
 // "; did you mean "X"?" with the nearest candidate, or "" when there is none.
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates);
 
-// One JSON value with its path, so that every complaint says where it is.
+// One JSON value with its path, so that every complaint says where it is. The path is worked out
+// only for a message, from where the value stands in its document: a loader asks for millions of
+// members and items and complains about one at most.
 class JsonNode {
 public:
-    JsonNode(const nlohmann::json& j, std::string path, const std::string& source) : j_(j), path_(std::move(path)), source_(source) {}
+    // `path` names `j` itself (empty for the top level).
+    JsonNode(const nlohmann::json& j, std::string path, const std::string& source)
+        : j_(j), root_(&j), prefix_(std::move(path)), source_(source) {}
 
-    [[noreturn]] void Fail(const std::string& expected) const {
-        throw InputError(source_ + ": " + (path_.empty() ? "the top level" : path_) + ": expected " + expected);
-    }
+    [[noreturn]] void Fail(const std::string& expected) const;
     bool IsObject() const { return j_.is_object(); }
     // An object left in the text by ParseJson (JSON itself has no binary values); Undeferred builds it.
     static constexpr uint8_t kDeferredSubtype = 0x70;
@@ -74,32 +76,41 @@ public:
     void EachItem(const TextReader& read, F&& f) const {
         if (!j_.is_array()) Fail("an array");
         for (size_t i = 0; i < j_.size(); ++i) {
-            JsonNode item(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
+            const JsonNode item = Child(j_[i]);
             if (!item.IsDeferred()) {
                 f(item);
                 continue;
             }
-            if (!read) throw std::logic_error(item.path_ + ": a part left to read later, with no text to read it from");
+            if (!read) throw std::logic_error(item.Path() + ": a part left to read later, with no text to read it from");
             const nlohmann::json built = item.Undeferred(read);
-            f(JsonNode(built, item.path_, source_));
+            // The built object's paths go on from the place it stood for.
+            const Place place{root_, outer_, &prefix_, &item.j_};
+            f(JsonNode(built, &built, &place, std::string(), source_));
         }
     }
-    bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_.at(key).is_null(); }
+    bool Has(const char* key) const {
+        if (!j_.is_object()) return false;
+        const auto it = j_.find(key);
+        return it != j_.end() && !it->is_null();
+    }
     JsonNode operator[](const char* key) const {
         if (!j_.is_object()) Fail("an object");
-        if (!j_.contains(key)) Fail("a member \"" + std::string(key) + "\"");
-        return JsonNode(j_.at(key), Join(key), source_);
+        const auto it = j_.find(key);
+        if (it == j_.end()) Fail("a member \"" + std::string(key) + "\"");
+        return Child(*it);
     }
     std::vector<JsonNode> Items() const {
         if (!j_.is_array()) Fail("an array");
         std::vector<JsonNode> r;
-        for (size_t i = 0; i < j_.size(); ++i) r.emplace_back(j_[i], path_ + "[" + std::to_string(i) + "]", source_);
+        r.reserve(j_.size());
+        for (const auto& item : j_) r.push_back(Child(item));
         return r;
     }
     std::vector<std::pair<std::string, JsonNode>> Members() const {
         if (!j_.is_object()) Fail("an object");
         std::vector<std::pair<std::string, JsonNode>> r;
-        for (auto it = j_.begin(); it != j_.end(); ++it) r.emplace_back(it.key(), JsonNode(it.value(), Join(it.key()), source_));
+        r.reserve(j_.size());
+        for (auto it = j_.begin(); it != j_.end(); ++it) r.emplace_back(it.key(), Child(it.value()));
         return r;
     }
     void OnlyKeys(std::initializer_list<const char*> keys) const { OnlyKeysOf(keys); }
@@ -114,18 +125,17 @@ public:
                 std::string list;
                 std::vector<std::string> names;
                 for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k, names.emplace_back(k);
-                JsonNode(it.value(), Join(it.key()), source_)
-                    .Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown" + DidYouMean(it.key(), names) + ")");
+                Child(it.value()).Fail("one of the members " + list + " (\"" + it.key() + "\" is unknown" + DidYouMean(it.key(), names) + ")");
             }
         }
     }
     std::string Str() const {
         if (!j_.is_string()) Fail("a text");
-        return j_.get<std::string>();
+        return j_.get_ref<const std::string&>();
     }
     // Ids may be written as texts or numbers.
     std::string Id() const {
-        if (j_.is_string()) return j_.get<std::string>();
+        if (j_.is_string()) return j_.get_ref<const std::string&>();
         if (j_.is_number_unsigned()) return std::to_string(j_.get<uint64_t>());
         if (j_.is_number_integer()) return std::to_string(j_.get<int64_t>());
         Fail("an id (a text or a whole number)");
@@ -150,7 +160,7 @@ public:
     }
     // A list of texts: an array, or one text with CR LF between entries.
     std::string CrLfList() const {
-        if (j_.is_string()) return j_.get<std::string>();
+        if (j_.is_string()) return j_.get_ref<const std::string&>();
         std::vector<std::string> entries;
         for (const auto& n : Items()) entries.push_back(n.Str());
         return JoinCrLf(entries);
@@ -177,7 +187,7 @@ public:
             if (dataType == 7 && !InDateRange(j_.get<double>())) FailDateRange();
             return Variant(j_.get<double>());
         case nlohmann::json::value_t::string: {
-            const std::string s = j_.get<std::string>();
+            const std::string& s = j_.get_ref<const std::string&>();
             if (dataType == 7) {
                 Date d;
                 if (!TryParseDate(s, d)) Fail("a date written yyyy-mm-dd (with an optional Thh:mm:ss)");
@@ -196,12 +206,29 @@ public:
         if (items.size() != 4) Fail("a box [x, y, width, height]");
         return Box{items[0].Num(), items[1].Num(), items[2].Num(), items[3].Num()};
     }
-    const std::string& Path() const { return path_; }
+    // "documents[0].sheets[2].labels[7].textBoxes[1]": members joined by dots, items by index.
+    std::string Path() const;
 
 private:
-    std::string Join(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+    // Where a document built from a part of an outer one stood in it: its outer document's root,
+    // that document's own place (or none) and path, and the value it stood as there.
+    struct Place {
+        const nlohmann::json* root;
+        const Place* outer;
+        const std::string* prefix;
+        const nlohmann::json* at;
+    };
+    JsonNode(const nlohmann::json& j, const nlohmann::json* root, const Place* outer, std::string prefix,
+             const std::string& source)
+        : j_(j), root_(root), outer_(outer), prefix_(std::move(prefix)), source_(source) {}
+    JsonNode Child(const nlohmann::json& j) const { return JsonNode(j, root_, outer_, prefix_, source_); }
+    static std::string PathOf(const nlohmann::json* root, const Place* outer, const std::string& prefix,
+                              const nlohmann::json* at);
+
     const nlohmann::json& j_;
-    std::string path_;
+    const nlohmann::json* root_;     // the document `j_` is a value of
+    const Place* outer_ = nullptr;   // where `root_` stood, when it was built from a part of another
+    std::string prefix_;             // the path of `root_` without an outer place
     const std::string& source_;
 };
 

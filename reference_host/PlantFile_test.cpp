@@ -254,6 +254,28 @@ TEST_F(PlantFileTest, TheWholeTextIsCheckedBeforeALabelLoads) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(ErrorOf(text), expected) << text;
 }
 
+// A fault's place is found behind a value nested deeper than a stack would go, in a plant read
+// whole and in a label built from its place in the text alike.
+TEST_F(PlantFileTest, AFaultIsNamedBehindDeepNesting) {
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"settings": {"a": )" + deep + R"(}, "title": 5, "documents": []})", "p.json: title: expected a text"},
+        {R"({"documents": [{"name": "D", "sheets": [{"labels": [{"name": "L", "textBoxes": []}, )"
+         R"({"name": "M", "textBoxes": [], "at": )" + deep + R"(, "case": []}]}]}]})",
+         "p.json: documents[0].sheets[0].labels[1].case: expected an id (a text or a whole number)"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ErrorOf(text), expected);
+        ReferenceHost fresh;
+        try {
+            LoadPlant(fresh, ParseJson(text, "p.json"), "p.json");
+            ADD_FAILURE() << expected;
+        } catch (const PlantError& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+}
+
 // Every name and server id of a plant is kept once, however many there are; the first to repeat
 // one is refused at its place, a name a text box is given by its label's included.
 TEST_F(PlantFileTest, ARepeatedNameOrServerIdIsFoundAmongThousands) {
