@@ -2,6 +2,7 @@
 // them): the time per label stays flat when loading is linear in the labels.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "RU380Labels/reference_host/PlantFile.h"
@@ -29,7 +30,31 @@ std::string PlantText(int labels) {
     return t + "]}]}";
 }
 
+void PerLabel(benchmark::State& state, int labels) {
+    state.SetItemsProcessed(state.iterations() * labels);
+    state.counters["us_per_label"] =
+        benchmark::Counter(labels * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The load alone: a fresh host is made, and the loaded one released, outside the timing.
 void BM_LoadPlant(benchmark::State& state) {
+    const int labels = static_cast<int>(state.range(0));
+    const std::string text = PlantText(labels);
+    auto host = std::make_unique<ReferenceHost>();
+    for (auto _ : state) {
+        LoadPlantText(*host, text, "bench.json");
+        benchmark::DoNotOptimize(host->server->itemRecords.size());
+        state.PauseTiming();
+        host.reset();
+        host = std::make_unique<ReferenceHost>();
+        state.ResumeTiming();
+    }
+    PerLabel(state, labels);
+}
+BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+
+// A fresh host made, loaded and released, as a run of labelhost does it.
+void BM_LoadAndReleasePlant(benchmark::State& state) {
     const int labels = static_cast<int>(state.range(0));
     const std::string text = PlantText(labels);
     for (auto _ : state) {
@@ -37,10 +62,8 @@ void BM_LoadPlant(benchmark::State& state) {
         LoadPlantText(host, text, "bench.json");
         benchmark::DoNotOptimize(host.server->itemRecords.size());
     }
-    state.SetItemsProcessed(state.iterations() * labels);
-    state.counters["us_per_label"] =
-        benchmark::Counter(labels * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerLabel(state, labels);
 }
-BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndReleasePlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
