@@ -164,10 +164,14 @@ private:
         std::vector<std::string> keys{};
         bool started = false;
         std::unordered_set<std::string> many{};
+        // A bit for each length and first letter of `keys`: a key whose bit is clear is new.
+        uint64_t kinds = 0;
 
         bool Add(const std::string& k) {
             if (many.empty() && keys.size() < 16) {
-                if (std::find(keys.begin(), keys.end(), k) != keys.end()) return false;
+                const uint64_t kind = uint64_t{1} << ((k.size() * 7 + (k.empty() ? 0 : static_cast<unsigned char>(k[0]))) & 63);
+                if ((kinds & kind) && std::find(keys.begin(), keys.end(), k) != keys.end()) return false;
+                kinds |= kind;
                 keys.push_back(k);
                 return true;
             }
@@ -190,6 +194,7 @@ private:
             f.key.clear();
             f.index = 0;
             f.keys.clear();
+            f.kinds = 0;
             f.started = false;
             if (!f.many.empty()) f.many = {};
         }

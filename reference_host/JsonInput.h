@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,12 +89,13 @@ public:
             f(JsonNode(built, &built, &place, std::string(), source_));
         }
     }
-    bool Has(const char* key) const {
+    // Keys as views: a member is found by comparing texts of known lengths.
+    bool Has(std::string_view key) const {
         if (!j_.is_object()) return false;
         const auto it = j_.find(key);
         return it != j_.end() && !it->is_null();
     }
-    JsonNode operator[](const char* key) const {
+    JsonNode operator[](std::string_view key) const {
         if (!j_.is_object()) Fail("an object");
         const auto it = j_.find(key);
         if (it == j_.end()) Fail("a member \"" + std::string(key) + "\"");
@@ -120,7 +122,8 @@ public:
         if (!j_.is_object()) Fail("an object");
         for (auto it = j_.begin(); it != j_.end(); ++it) {
             bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
+            // The first letters first: most members are told apart by them.
+            for (const char* k : keys) known = known || (it.key()[0] == k[0] && it.key() == k);
             if (!known) {
                 std::string list;
                 std::vector<std::string> names;
