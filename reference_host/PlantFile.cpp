@@ -88,7 +88,8 @@ Variant FieldValue(const JsonNode& n, int16_t dataType) {
 }
 
 FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
-    n.OnlyKeys(MembersOf("field"));
+    static const auto& members = MembersOf("field");
+    n.OnlyKeys(members);
     FieldState f;
     f.id = n["id"].Id();
     f.name = n.Has("name") ? n["name"].Str() : f.id;
@@ -137,7 +138,8 @@ FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
 }
 
 UnitsFieldState ReadUnits(const JsonNode& n) {
-    n.OnlyKeys(MembersOf("units field"));
+    static const auto& members = MembersOf("units field");
+    n.OnlyKeys(members);
     UnitsFieldState u;
     u.id = n["id"].Id();
     u.name = n.Has("name") ? n["name"].Str() : u.id;
@@ -180,7 +182,8 @@ std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
     if (o.Has("box")) outline->box = BoxOf(o["box"]);
     if (!o.Has("graphics")) return outline;
     for (const auto& g : o["graphics"].Items()) {
-        g.OnlyKeys(MembersOf("graphic"));
+        static const auto& members = MembersOf("graphic");
+        g.OnlyKeys(members);
         Graphic graphic;
         const char* key = g.Has("line") ? "line" : g.Has("circle") ? "circle" : g.Has("arc") ? "arc" : nullptr;
         if (!key) g.Fail("one of \"line\", \"circle\" or \"arc\"");
@@ -244,6 +247,77 @@ private:
     std::vector<Slot> slots_;
     std::string texts_;
     size_t used_ = 0;
+};
+
+// The names of a plant's drawing objects and text boxes, each once: a table probed in place that
+// points at the names the model keeps, rather than a copy of each, so that a large plant's names
+// cost two blocks.
+class NameSet {
+public:
+    void Reserve(size_t count) {
+        names_.reserve(count);
+        if (count * 4 > slots_.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
+    }
+    bool Contains(std::string_view name) const {
+        if (slots_.empty()) return false;
+        const uint32_t hash = HashOf(name);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[i];
+            if (slot.index == kEmpty) return false;
+            if (slot.hash == hash && *names_[slot.index] == name) return true;
+        }
+    }
+    // `name` is none of the set's, and stays where it is while the set is used (a model object's).
+    void Insert(const std::string& name) {
+        // A name takes a few bytes of an input of at most 256 MiB: the indexes fit.
+        if (names_.size() >= kEmpty) throw std::length_error("too many names");
+        if ((names_.size() + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
+        const uint32_t hash = HashOf(name);
+        size_t i = hash & (slots_.size() - 1);
+        while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
+        names_.push_back(&name);
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t index = kEmpty;  // in names_
+    };
+    static uint32_t HashOf(std::string_view text) { return static_cast<uint32_t>(std::hash<std::string_view>{}(text)); }
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.index == kEmpty) continue;
+            size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<const std::string*> names_;
+};
+
+// The ids of one label's fields or units fields, each once: a label has a few, looked along; one
+// of very many moves them to a set, so that reading it stays linear.
+class LabelIds {
+public:
+    // False when `id` is there already.
+    bool Insert(const std::string& id) {
+        if (many_.empty() && few_.size() < 16) {
+            if (std::find(few_.begin(), few_.end(), id) != few_.end()) return false;
+            few_.push_back(id);
+            return true;
+        }
+        if (many_.empty()) many_.insert(few_.begin(), few_.end());
+        return many_.insert(id).second;
+    }
+
+private:
+    std::vector<std::string> few_;
+    std::unordered_set<std::string> many_;
 };
 
 class Loader {
@@ -422,11 +496,12 @@ private:
     }
 
     void CheckNewName(const JsonNode& n, const std::string& name) {
-        if (!names_.Insert(name)) n.Fail("an object name used once (\"" + name + "\" is repeated)");
+        if (names_.Contains(name)) n.Fail("an object name used once (\"" + name + "\" is repeated)");
     }
 
     void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
-        o.OnlyKeys(MembersOf("object"));
+        static const auto& members = MembersOf("object");
+        o.OnlyKeys(members);
         const auto name = o["name"].Str();
         CheckNewName(o["name"], name);
         const auto kind = o.Has("kind") ? o["kind"].Str() : std::string("symbol");
@@ -436,13 +511,16 @@ private:
             const int32_t itemKind = o.Has("itemKind") ? o["itemKind"].Int() : 1;
             const bool labelRecord = !o.Has("labelRecord") || o["labelRecord"].Bool();
             auto symbol = host_.AddSymbol(sheet, name, serverId, labelRecord ? itemKind : -1);
+            names_.Insert(symbol->name);
             if (!labelRecord) host_.AddItemOnlyRecord(symbol, serverId, itemKind);
             symbol->outline = ReadOutline(o);
         } else if (kind == "textBox") {
-            host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? BoxOf(o["box"]) : Box{});
+            auto tb = host_.AddTextBox({}, sheet, name, o.Has("text") ? o["text"].Str() : "", o.Has("box") ? BoxOf(o["box"]) : Box{});
+            names_.Insert(tb->name);
         } else if (kind == "other") {
             auto p = MakeRef<RefPlainObject>(o.Has("type") ? o["type"].Int() : 0);
             p->name = name;
+            names_.Insert(p->name);
             p->outline = ReadOutline(o);
             sheet->objects->items.push_back(p);
         } else {
@@ -451,12 +529,14 @@ private:
     }
 
     void LoadLabel(const Ref<RefSheet>& sheet, const Ref<RefDocumentRecord>& docRecord, const JsonNode& l) {
-        l.OnlyKeys(MembersOf("label"));
+        static const auto& members = MembersOf("label");
+        l.OnlyKeys(members);
         const auto name = l["name"].Str();
         CheckNewName(l["name"], name);
         const auto serverId = l.Has("serverId") ? l["serverId"].Id() : name;
         CheckNewServerId(l.Has("serverId") ? l["serverId"] : l["name"], serverId);
         auto label = host_.AddSymbol(sheet, name, serverId, l.Has("kind") ? l["kind"].Int() : host::kKindLabel);
+        names_.Insert(label->name);
         auto record = host_.RecordOf(label);
         if (record) {
             if (l.Has("case")) record->caseId = l["case"].Id();
@@ -475,22 +555,23 @@ private:
         }
         const std::string valueCase = record ? record->EffectiveCase() : docRecord->defaultCase;
         int row = 0;
-        std::set<std::string> fieldIds, unitsFieldIds;
+        LabelIds fieldIds, unitsFieldIds;
         for (const auto& t : l["textBoxes"].Items()) {
-            t.OnlyKeys(MembersOf("text box"));
+            static const auto& members = MembersOf("text box");
+            t.OnlyKeys(members);
             // Without a box of their own, the rows of a label are stacked below its anchor.
             const Box box = t.Has("box") ? BoxOf(t["box"]) : Box{x, y - 6.0 * row, 40, 5};
             ++row;
             Ref<RefTextBox> tb;
             if (t.Has("field")) {
                 auto field = ReadField(t["field"], valueCase);
-                if (!fieldIds.insert(field.id).second)
+                if (!fieldIds.Insert(field.id))
                     t["field"]["id"].Fail("a field id used once in the label (\"" + Shown(field.id) + "\" is repeated)");
                 tb = host_.AddFieldTextBox(label, field, box);
                 if (t.Has("text")) tb->text = t["text"].Str();
             } else if (t.Has("units")) {
                 auto units = ReadUnits(t["units"]);
-                if (!unitsFieldIds.insert(units.id).second)
+                if (!unitsFieldIds.Insert(units.id))
                     t["units"]["id"].Fail("a units-field id used once in the label (\"" + Shown(units.id) + "\" is repeated)");
                 tb = host_.AddUnitsTextBox(label, units, box);
             } else {
@@ -504,6 +585,7 @@ private:
                     t["angle"].Fail("an angle in degrees from -360 to 360");
             }
             CheckNewName(t, tb->name);
+            names_.Insert(tb->name);
         }
     }
 
@@ -522,6 +604,7 @@ private:
         names_.Reserve(items * 2);
         serverIds_.Reserve(items);
         host_.server->itemRecords.reserve(host_.server->itemRecords.size() + items);
+        host_.server->objectMap->records.reserve(host_.server->objectMap->records.size() + items);
     }
 
     // Server ids name the item records of symbols and labels alike; a set keeps loading linear.
@@ -533,7 +616,8 @@ private:
     ReferenceHost& host_;
     JsonNode::TextReader read_;
     // Hashed: a tree of every name of a large plant costs a search through memory for each.
-    TextSet names_, serverIds_;
+    NameSet names_;
+    TextSet serverIds_;
     std::unordered_set<std::string> documentIds_;
     std::set<int32_t> caseIds_;
 };
