@@ -27,5 +27,18 @@ TEST(CaseValues, KeepCaseOrderAndAnswerLikeAMap) {
     EXPECT_TRUE(v.at("4").IsEmpty());
 }
 
+TEST(CaseValues, KeepCaseOrderAndAnswerLikeAMapWhateverTheKeyIsGivenAs) {
+    CaseValues v{{"3", 30.0}, {"1", 10.0}};
+    v[std::string("2")] = 20.0;
+    v[SharedText("10")] = 100.0;
+    v[std::string_view("1")] = 11.0;
+    std::string order;
+    for (const auto& [c, value] : v) order += c + "=" + CStr(value) + " ";
+    EXPECT_EQ(order, "1=11 10=100 2=20 3=30 ");
+    EXPECT_EQ(v.count(SharedText("2")), 1u);
+    EXPECT_EQ(v.count(std::string("4")), 0u);
+    EXPECT_THROW(v.at(SharedText("4")), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace ru380labels::reference

@@ -1,10 +1,12 @@
 #pragma once
 // The reference engineering data server: settings, the object map, document and item records,
 // field records, batches with real effects on the stored data, event handling, data services.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/reference_host/CaseValues.h"
 #include "RU380Labels/reference_host/Editor.h"
+#include "RU380Labels/reference_host/SharedText.h"
 #include "RU380Labels/reference_host/SparseText.h"
 
 namespace ru380labels::reference {
@@ -21,12 +24,13 @@ class RefDocumentRecord;
 class RefDataServer;
 
 // The stored values of one value field of one label. Values are kept per process case. The texts
-// most fields leave empty are sparse, so that a label's fields stay small.
+// most fields leave empty are sparse and the texts many labels hold alike are shared, so that a
+// label's fields stay small.
 struct FieldState {
-    std::string id, name, unitsFieldId;
+    SharedText id, name, unitsFieldId;
     int16_t dataType = 8;
     CaseValues values;  // by case id
-    std::string format;
+    SharedText format;
     SparseText descriptive1, descriptive2, descriptive3;
     SparseVariant issuedValue;
     SparseText issued1, issued2, issued3;
@@ -41,9 +45,7 @@ struct FieldState {
 };
 
 struct UnitsFieldState {
-    std::string id;
-    SparseText name;
-    std::string units, unitsList, displayUnitsList;
+    SharedText id, name, units, unitsList, displayUnitsList;
 };
 
 // A field record of a value field or of a units field: its stored state and the state being
@@ -91,6 +93,61 @@ private:
     std::unique_ptr<FieldState> valueEdit_;
     std::unique_ptr<UnitsFieldState> unitsEdit_;
     uint64_t editNumber_ = 0;
+};
+
+// A label's field records of one kind by field id, in the order they were added. The ids are
+// shared texts, so that an entry is three pointers wide. It reads like the small map it replaces:
+// find, at, operator[], erase, iteration in insertion order.
+class FieldRecords {
+public:
+    using value_type = std::pair<SharedText, Ref<RefFieldRecord>>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+    template <class Key>
+    iterator find(const Key& fieldId) {
+        const std::string_view key = KeyText(fieldId);
+        return std::find_if(items_.begin(), items_.end(), [key](const value_type& e) { return e.first == key; });
+    }
+    template <class Key>
+    const_iterator find(const Key& fieldId) const {
+        return const_cast<FieldRecords*>(this)->find(fieldId);
+    }
+    template <class Key>
+    size_t count(const Key& fieldId) const {
+        return find(fieldId) == end() ? 0 : 1;
+    }
+    template <class Key>
+    Ref<RefFieldRecord>& operator[](const Key& fieldId) {
+        const auto it = find(fieldId);
+        if (it != items_.end()) return it->second;
+        return items_.emplace_back(SharedText(KeyText(fieldId)), nullptr).second;
+    }
+    template <class Key>
+    Ref<RefFieldRecord>& at(const Key& fieldId) {
+        const auto it = find(fieldId);
+        if (it == items_.end()) throw std::out_of_range("no entry \"" + std::string(KeyText(fieldId)) + "\"");
+        return it->second;
+    }
+    template <class Key>
+    const Ref<RefFieldRecord>& at(const Key& fieldId) const {
+        return const_cast<FieldRecords*>(this)->at(fieldId);
+    }
+    template <class Key>
+    void erase(const Key& fieldId) {
+        const auto it = find(fieldId);
+        if (it != items_.end()) items_.erase(it);
+    }
+
+private:
+    std::vector<value_type> items_;
 };
 
 // What a commit or a request of the server changes in stored data, as the state it leaves: the
@@ -181,7 +238,7 @@ public:
     bool changing = false;
     SparseText templateName, attachedTo;
     std::set<std::string> hiddenOn;  // ids of the documents the label is hidden on
-    SmallMap<Ref<RefFieldRecord>> fields, unitsFields;
+    FieldRecords fields, unitsFields;
     std::weak_ptr<RefDocumentRecord> documentRecord;
 
     // The case the label shows: its own, else its document's default.

@@ -1,0 +1,87 @@
+#pragma once
+// A text member that many records hold alike (field ids and names, formats, units, case ids): one
+// pointer wide, each distinct text kept once for the whole process and counted, so that a hundred
+// thousand labels with the field "PDES" hold one "PDES" between them. It reads as a std::string;
+// assigning finds or makes the shared copy, and the last holder of a text frees it. Two shared
+// texts are equal exactly when they are the same copy.
+#include <atomic>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ru380labels::reference {
+
+class SharedText {
+public:
+    SharedText() = default;
+    // Explicit, so that where a std::string and a shared text meet (a ? b : c) the result is the
+    // std::string and no shared copy is made on the way.
+    explicit SharedText(std::string_view text) : entry_(Find(text)) {}
+    explicit SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
+    explicit SharedText(const char* text) : SharedText(std::string_view(text)) {}
+    SharedText(const SharedText& other) noexcept : entry_(other.entry_) {
+        if (entry_) entry_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedText(SharedText&& other) noexcept : entry_(std::exchange(other.entry_, nullptr)) {}
+    SharedText& operator=(SharedText other) noexcept {
+        std::swap(entry_, other.entry_);
+        return *this;
+    }
+    SharedText& operator=(std::string_view text) { return *this = SharedText(text); }
+    SharedText& operator=(const std::string& text) { return *this = SharedText(text); }
+    SharedText& operator=(const char* text) { return *this = SharedText(text); }
+    ~SharedText() {
+        if (entry_) Release(entry_);
+    }
+
+    const std::string& str() const { return entry_ ? entry_->text : Nothing(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !entry_; }
+    size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    const char* data() const { return str().data(); }
+
+    friend bool operator==(const SharedText& a, const SharedText& b) { return a.entry_ == b.entry_; }
+    friend bool operator==(const SharedText& a, std::string_view b) { return std::string_view(a.str()) == b; }
+    friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
+    friend bool operator<(const SharedText& a, const SharedText& b) { return a.str() < b.str(); }
+    friend std::string operator+(const SharedText& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const std::string& a, const SharedText& b) { return a + b.str(); }
+    friend std::string operator+(const SharedText& a, const char* b) { return a.str() + b; }
+    friend std::string operator+(const char* a, const SharedText& b) { return a + b.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.str(); }
+
+    // The distinct texts held now, for tests and figures.
+    static size_t Distinct();
+
+private:
+    struct Entry {
+        std::atomic<uint32_t> refs;
+        std::string text;
+    };
+    static Entry* Find(std::string_view text);
+    static void Release(Entry* entry);
+    static const std::string& Nothing() {
+        static const std::string empty;
+        return empty;
+    }
+    Entry* entry_ = nullptr;
+};
+
+// Written to JSON as the text it reads as.
+template <class Json>
+void to_json(Json& json, const SharedText& text) {
+    json = text.str();
+}
+
+// The characters of a key, whichever kind of text it is given as: what the containers keyed by
+// shared texts look up by, without making a shared copy of a key only looked up.
+inline std::string_view KeyText(std::string_view key) { return key; }
+inline std::string_view KeyText(const std::string& key) { return key; }
+inline std::string_view KeyText(const char* key) { return key; }
+inline std::string_view KeyText(const SharedText& key) { return key.str(); }
+
+}  // namespace ru380labels::reference
