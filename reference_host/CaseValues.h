@@ -35,11 +35,11 @@ public:
     bool empty() const { return items_.empty(); }
     friend bool operator==(const CaseValues&, const CaseValues&) = default;
 
+    // A field has a handful of cases: a scan for the one asked for beats a binary search.
     template <class Key>
     iterator find(const Key& caseId) {
         const std::string_view key = KeyText(caseId);
-        const auto it = Place(key);
-        return it != items_.end() && it->first == key ? it : items_.end();
+        return std::find_if(items_.begin(), items_.end(), [key](const value_type& e) { return SameText(e.first.str(), key); });
     }
     template <class Key>
     const_iterator find(const Key& caseId) const {

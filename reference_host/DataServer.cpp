@@ -279,6 +279,11 @@ Ref<IObject> RefObjectMap::Find(const void* identity) const {
     return it == records.end() ? Ref<IObject>() : it->second;
 }
 
+IObject* RefObjectMap::Borrow(const void* identity) const {
+    const auto it = records.find(identity);
+    return it == records.end() ? nullptr : it->second.get();
+}
+
 bool RefEventHandling::SetEnabled(bool value) {
     FaultPoint("EventHandling.SetEnabled");
     const bool previous = enabled;

@@ -114,7 +114,7 @@ public:
     template <class Key>
     iterator find(const Key& fieldId) {
         const std::string_view key = KeyText(fieldId);
-        return std::find_if(items_.begin(), items_.end(), [key](const value_type& e) { return e.first == key; });
+        return std::find_if(items_.begin(), items_.end(), [key](const value_type& e) { return SameText(e.first.str(), key); });
     }
     template <class Key>
     const_iterator find(const Key& fieldId) const {
@@ -250,6 +250,8 @@ public:
     Ref<IObject> Item(const Ref<IObject>& object) override;
     void Add(const Ref<IObject>& object, const Ref<IObject>& record);
     Ref<IObject> Find(const void* identity) const;
+    // The record without a reference of its own, for a lookup that holds the map meanwhile.
+    IObject* Borrow(const void* identity) const;
     std::unordered_map<const void*, Ref<IObject>> records;
 };
 

@@ -6,6 +6,7 @@
 // texts are equal exactly when they are the same copy.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -75,6 +76,26 @@ private:
 template <class Json>
 void to_json(Json& json, const SharedText& text) {
     json = text.str();
+}
+
+// Whether two short texts (ids, case ids) are the same: they mostly differ in length, which decides
+// at once, and texts of one length are compared a word at a time, without a library call.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (b.size() != n) return false;
+    const auto word = [](const char* p) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(a.data() + i) != word(b.data() + i)) return false;
+        return word(a.data() + n - 8) == word(b.data() + n - 8);
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // The characters of a key, whichever kind of text it is given as: what the containers keyed by

@@ -68,7 +68,9 @@ public:
         if (!symbol || !symbol->AsSymbol()) return Missing(why, "no label holding it");
         const auto dataServer = server.lock();
         if (!dataServer) return Missing(why, "no data server");
-        const auto label = TryCastRef<RefItemRecord>(dataServer->objectMap->Find(dynamic_cast<const void*>(symbol.get())));
+        // Borrowed for the lookup: the object map holds the record.
+        const auto* label =
+            detail::CachedDynamicCast<RefItemRecord>(dataServer->objectMap->Borrow(dynamic_cast<const void*>(symbol.get())));
         if (!label) return Missing(why, "no record for its label");
         const auto& fields = units ? label->unitsFields : label->fields;
         const auto field = fields.find(id);
@@ -123,10 +125,11 @@ void AttachFailed(const char* object, const Ref<RefTextBox>& tb, const std::stri
     Raise(err::ObjectNotSet, object, std::string("The ") + object + " is not attached to a text box (" + member + ")");
 }
 
-Variant CaseValue(const RefFieldRecord& record, const FieldState& f) {
+const Variant& CaseValue(const RefFieldRecord& record, const FieldState& f) {
+    static const Variant none = Variant(Null{});
     const auto label = record.label.lock();
     const auto it = f.values.find(label ? label->EffectiveCase() : std::string());
-    return it == f.values.end() ? Variant(Null{}) : it->second;
+    return it == f.values.end() ? none : it->second;
 }
 
 }  // namespace
@@ -198,8 +201,8 @@ bool RefSmartTextField::Attach(const Ref<host::TextBox>& textBox) {
         return false;
     }
     library_->BeginEditUnlessPending(record);
-    textBox_ = tb;
-    record_ = record;
+    textBox_ = std::move(tb);
+    record_ = std::move(record);
     return true;
 }
 
@@ -319,8 +322,8 @@ bool RefSmartTextUnitsField::Attach(const Ref<host::TextBox>& textBox) {
         return false;
     }
     library_->BeginEditUnlessPending(record);
-    textBox_ = tb;
-    record_ = record;
+    textBox_ = std::move(tb);
+    record_ = std::move(record);
     return true;
 }
 
