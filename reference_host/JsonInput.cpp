@@ -82,6 +82,71 @@ Json::binary_t DeferredPlace(size_t begin, size_t end) {
     return place;
 }
 
+struct Frame {
+    bool object = false;
+    std::string key{};
+    size_t index = 0;
+    // Most objects have few members: a look along them is quicker than a set and allocates
+    // less; a large object moves its keys to the set, so that reading it stays linear.
+    std::vector<std::string> keys{};
+    bool started = false;
+    std::unordered_set<std::string> many{};
+    // A bit for each length and first letter of `keys`: a key whose bit is clear is new.
+    uint64_t kinds = 0;
+
+    bool Add(const std::string& k) {
+        if (many.empty() && keys.size() < 16) {
+            const uint64_t kind = uint64_t{1} << ((k.size() * 7 + (k.empty() ? 0 : static_cast<unsigned char>(k[0]))) & 63);
+            if ((kinds & kind) && std::find(keys.begin(), keys.end(), k) != keys.end()) return false;
+            kinds |= kind;
+            keys.push_back(k);
+            return true;
+        }
+        if (many.empty()) {
+            many.insert(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+            keys.clear();
+        }
+        return many.insert(k).second;
+    }
+};
+
+// The open objects and arrays, innermost last. A frame left keeps what it allocated for the
+// next one at its depth, and one parse leaves its frames to the next (ScratchFrames): a large
+// input opens millions of small objects at a few depths, and a plant's labels are parsed one by one.
+class Frames {
+public:
+    void Clear() {
+        size_ = 0;
+        // What a deeply nested input left is not kept.
+        if (frames_.size() > 64) std::vector<Frame>().swap(frames_);
+    }
+    void Push(bool object) {
+        if (size_ == frames_.size()) frames_.emplace_back();
+        Frame& f = frames_[size_++];
+        f.object = object;
+        f.key.clear();
+        f.index = 0;
+        f.keys.clear();
+        f.kinds = 0;
+        f.started = false;
+        if (!f.many.empty()) f.many = {};
+    }
+    void Pop() { --size_; }
+    Frame& Back() { return frames_[size_ - 1]; }
+    const Frame& operator[](size_t i) const { return frames_[i]; }
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+
+private:
+    std::vector<Frame> frames_;
+    size_t size_ = 0;
+};
+
+Frames& ScratchFrames() {
+    thread_local Frames frames;
+    return frames;
+}
+
 // Builds the document as the library does, and refuses what it would let through: a member
 // repeated in one object (the library keeps the last without a word) and numbers out of range.
 // The object items of the arrays `deferred` names are not built: each stands in the document as
@@ -89,7 +154,12 @@ Json::binary_t DeferredPlace(size_t begin, size_t end) {
 class CheckedBuilder {
 public:
     CheckedBuilder(Json& result, const char* text, const std::vector<std::vector<std::string>>& deferred)
-        : dom_(result, false), text_(text), deferred_(deferred) {}
+        : dom_(result, false), text_(text), deferred_(deferred) {
+        open_.Clear();
+    }
+    ~CheckedBuilder() { open_.Clear(); }
+    CheckedBuilder(const CheckedBuilder&) = delete;
+    CheckedBuilder& operator=(const CheckedBuilder&) = delete;
 
     // Where the parser has read to: one past the last character it took from the text.
     const char** Cursor() { return &cursor_; }
@@ -155,60 +225,6 @@ public:
     const std::string& What() const { return what_; }
 
 private:
-    struct Frame {
-        bool object = false;
-        std::string key{};
-        size_t index = 0;
-        // Most objects have few members: a look along them is quicker than a set and allocates
-        // less; a large object moves its keys to the set, so that reading it stays linear.
-        std::vector<std::string> keys{};
-        bool started = false;
-        std::unordered_set<std::string> many{};
-        // A bit for each length and first letter of `keys`: a key whose bit is clear is new.
-        uint64_t kinds = 0;
-
-        bool Add(const std::string& k) {
-            if (many.empty() && keys.size() < 16) {
-                const uint64_t kind = uint64_t{1} << ((k.size() * 7 + (k.empty() ? 0 : static_cast<unsigned char>(k[0]))) & 63);
-                if ((kinds & kind) && std::find(keys.begin(), keys.end(), k) != keys.end()) return false;
-                kinds |= kind;
-                keys.push_back(k);
-                return true;
-            }
-            if (many.empty()) {
-                many.insert(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
-                keys.clear();
-            }
-            return many.insert(k).second;
-        }
-    };
-
-    // The open objects and arrays, innermost last. A frame left keeps what it allocated for the
-    // next one at its depth: a large input opens millions of small objects at a few depths.
-    class Frames {
-    public:
-        void Push(bool object) {
-            if (size_ == frames_.size()) frames_.emplace_back();
-            Frame& f = frames_[size_++];
-            f.object = object;
-            f.key.clear();
-            f.index = 0;
-            f.keys.clear();
-            f.kinds = 0;
-            f.started = false;
-            if (!f.many.empty()) f.many = {};
-        }
-        void Pop() { --size_; }
-        Frame& Back() { return frames_[size_ - 1]; }
-        const Frame& operator[](size_t i) const { return frames_[i]; }
-        size_t Size() const { return size_; }
-        bool Empty() const { return size_ == 0; }
-
-    private:
-        std::vector<Frame> frames_;
-        size_t size_ = 0;
-    };
-
     bool Skipping() const { return skipFrom_ != 0; }
     // Whether an object starting here is an item of an array `deferred_` names.
     bool Deferred() const {
@@ -249,7 +265,7 @@ private:
     const char* cursor_ = nullptr;
     const std::vector<std::vector<std::string>>& deferred_;
     size_t skipFrom_ = 0, begin_ = 0;  // the depth of the deferred object being read (0: none), its start
-    Frames open_;
+    Frames& open_ = ScratchFrames();
     std::string message_, token_, what_;
     std::size_t position_ = 0;
     int id_ = 0;
