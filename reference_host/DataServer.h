@@ -232,12 +232,13 @@ public:
     std::string serverId;
     std::weak_ptr<RefDrawingObject> graphic;
     bool editable = true;
-    std::string caseId;
+    SharedText caseId;
     SparseText editedCaseId;
     bool caseEdited = false;
     bool changing = false;
-    SparseText templateName, attachedTo;
-    std::set<std::string> hiddenOn;  // ids of the documents the label is hidden on
+    SharedText templateName;
+    SparseText attachedTo;
+    SparseSet hiddenOn;  // ids of the documents the label is hidden on
     FieldRecords fields, unitsFields;
     std::weak_ptr<RefDocumentRecord> documentRecord;
 

@@ -39,6 +39,7 @@ public:
 
     const std::string& str() const { return entry_ ? entry_->text : Nothing(); }
     operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
     bool empty() const { return !entry_; }
     size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,5 +163,64 @@ private:
     }
     std::unique_ptr<List> list_;
 };
+
+// A set of texts that most records leave empty (the documents a label is hidden on): one pointer
+// wide, its entries kept apart only once there are some. It reads as the std::set.
+class SparseSet {
+public:
+    using Set = std::set<std::string>;
+    SparseSet() = default;
+    SparseSet(const SparseSet& other) { Assign(other.get()); }
+    SparseSet(SparseSet&&) noexcept = default;
+    SparseSet& operator=(const SparseSet& other) {
+        if (this != &other) Assign(other.get());
+        return *this;
+    }
+    SparseSet& operator=(SparseSet&&) noexcept = default;
+    SparseSet& operator=(Set set) {
+        Assign(std::move(set));
+        return *this;
+    }
+
+    const Set& get() const { return set_ ? *set_ : Nothing(); }
+    operator const Set&() const { return get(); }
+    Set::const_iterator begin() const { return get().begin(); }
+    Set::const_iterator end() const { return get().end(); }
+    size_t size() const { return get().size(); }
+    bool empty() const { return !set_; }
+    size_t count(const std::string& text) const { return set_ ? set_->count(text) : 0; }
+    void insert(std::string text) {
+        if (!set_) set_ = std::make_unique<Set>();
+        set_->insert(std::move(text));
+    }
+    void erase(const std::string& text) {
+        if (!set_) return;
+        set_->erase(text);
+        if (set_->empty()) set_.reset();
+    }
+    void clear() { set_.reset(); }
+
+    friend bool operator==(const SparseSet& a, const SparseSet& b) { return a.get() == b.get(); }
+    friend bool operator==(const SparseSet& a, const Set& b) { return a.get() == b; }
+
+private:
+    void Assign(Set set) {
+        if (set.empty())
+            set_.reset();
+        else
+            set_ = std::make_unique<Set>(std::move(set));
+    }
+    static const Set& Nothing() {
+        static const Set empty;
+        return empty;
+    }
+    std::unique_ptr<Set> set_;
+};
+
+// Written to JSON as what they read as.
+template <class Json>
+void to_json(Json& json, const SparseSet& set) {
+    json = set.get();
+}
 
 }  // namespace ru380labels::reference
