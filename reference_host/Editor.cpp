@@ -14,27 +14,43 @@ namespace ru380labels::reference {
 // removed). Handing one out copies a reference the set already holds: no search, no allocation.
 class RefAttribute final : public host::Attribute {
 public:
-    RefAttribute(const RefAttributeSet::Attributes& all, size_t index) : all_(all), index_(index) {}
     Variant Value() override;
+    void Bind(const RefAttributeSet::Attributes& all, size_t index) {
+        all_ = &all;
+        index_ = index;
+    }
 
 private:
-    const RefAttributeSet::Attributes& all_;
-    size_t index_;
+    const RefAttributeSet::Attributes* all_ = nullptr;
+    size_t index_ = 0;
 };
 
 // The attributes of the values from `first` on that were there when they were made; those of
-// values added later come in a newer group that points to this one.
+// values added later come in a newer group that points to this one. The usual one or two are
+// kept inside the group, so that a set's attributes take one allocation.
 struct RefAttributeSet::Attributes {
+    static constexpr size_t kInside = 2;
     const RefAttributeSet* set;  // nullptr once the set is gone
-    size_t first;
-    std::vector<RefAttribute> items;
+    size_t first, count;
     std::shared_ptr<Attributes> older;
+    RefAttribute inside[kInside];
+    std::unique_ptr<RefAttribute[]> beside;
+
+    Attributes(const RefAttributeSet* of, size_t from, size_t to, std::shared_ptr<Attributes> before)
+        : set(of), first(from), count(to - from), older(std::move(before)) {
+        if (count > kInside) beside = std::make_unique<RefAttribute[]>(count - kInside);
+        for (size_t i = 0; i < count; ++i) At(first + i).Bind(*this, first + i);
+    }
+    RefAttribute& At(size_t index) {
+        const size_t i = index - first;
+        return i < kInside ? inside[i] : beside[i - kInside];
+    }
 };
 
 Variant RefAttribute::Value() {
     FaultPoint("Attribute.Value");
-    if (!all_.set) Raise(err::SubscriptOutOfRange, "Attribute");
-    return all_.set->values.ValueAt(index_);
+    if (!all_->set) Raise(err::SubscriptOutOfRange, "Attribute");
+    return all_->set->values.ValueAt(index_);
 }
 
 Ref<host::AttributeSet> RefDrawingObject::Sets::Item(const std::string& name) {
@@ -77,17 +93,13 @@ Ref<host::Attribute> RefAttributeSet::Item(const std::string& name) {
     FaultPoint("AttributeSet.Item");
     const size_t index = values.IndexOf(name);
     if (index == AttributeValues::npos) Raise(err::SubscriptOutOfRange, "AttributeSet");
-    if (!attributes_ || index >= attributes_->first + attributes_->items.size()) {
-        const size_t first = attributes_ ? attributes_->first + attributes_->items.size() : 0;
-        auto newer = std::make_shared<Attributes>(Attributes{this, first, {}, std::move(attributes_)});
-        newer->items.reserve(values.size() - first);
-        for (size_t i = first; i < values.size(); ++i) newer->items.emplace_back(*newer, i);
-        attributes_ = std::move(newer);
+    if (!attributes_ || index >= attributes_->first + attributes_->count) {
+        const size_t first = attributes_ ? attributes_->first + attributes_->count : 0;
+        attributes_ = std::make_shared<Attributes>(this, first, values.size(), std::move(attributes_));
     }
     const std::shared_ptr<Attributes>* group = &attributes_;
     while (index < (*group)->first) group = &(*group)->older;
-    return Ref<host::Attribute>(
-        std::shared_ptr<host::Attribute>(*group, &(*group)->items[index - (*group)->first]));
+    return Ref<host::Attribute>(std::shared_ptr<host::Attribute>(*group, &(*group)->At(index)));
 }
 
 int32_t RefDrawingObject::Type() {
@@ -97,7 +109,7 @@ int32_t RefDrawingObject::Type() {
 
 Ref<host::DrawingObject> RefDrawingObject::Parent() {
     FaultPoint("DrawingObject.Parent");
-    return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(parent.lock()));
+    return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(ParentObject()));
 }
 
 Ref<host::DrawingObjects> RefDrawingObject::DrawingObjects() {
@@ -117,7 +129,28 @@ bool RefDrawingObject::IsAttributeSetPresent(const std::string& setName) {
 
 Ref<IObject> RefDrawingObject::Document() {
     FaultPoint("DrawingObject.Document");
-    return Ref<IObject>(std::shared_ptr<IObject>(document.lock()));
+    return Ref<IObject>(std::shared_ptr<IObject>(DocumentObject()));
+}
+
+std::shared_ptr<RefDrawingObject> RefDrawingObject::ParentObject() const {
+    if (!inSymbol_) return {};
+    return std::static_pointer_cast<RefDrawingObject>(holder_.lock());
+}
+
+std::shared_ptr<RefDocument> RefDrawingObject::DocumentObject() const {
+    if (!inSymbol_) return std::static_pointer_cast<RefDocument>(holder_.lock());
+    const auto symbol = ParentObject();
+    return symbol ? symbol->DocumentObject() : nullptr;
+}
+
+void RefDrawingObject::PlaceOn(const std::shared_ptr<RefDocument>& document) {
+    holder_ = std::shared_ptr<void>(document);
+    inSymbol_ = false;
+}
+
+void RefDrawingObject::PlaceIn(const std::shared_ptr<RefDrawingObject>& symbol) {
+    holder_ = std::shared_ptr<void>(symbol);
+    inSymbol_ = true;
 }
 
 Ref<RefAttributeSet> RefDrawingObject::EnsureAttributeSet(const std::string& setName) {
@@ -140,7 +173,7 @@ Ref<host::Geometry> RefTextBox::Geometry() {
 
 Ref<host::DrawingObject> RefTextBox::Symbol() {
     FaultPoint("TextBox.Symbol");
-    auto p = parent.lock();
+    auto p = ParentObject();
     if (!p || !p->AsSymbol()) return {};
     return Ref<host::DrawingObject>(std::shared_ptr<host::DrawingObject>(p));
 }
@@ -171,9 +204,17 @@ Ref<host::DrawingObjects> RefSymbol::DrawingObjects() {
 }
 
 void RefSymbol::Add(const Ref<RefDrawingObject>& child) {
-    child->parent = std::static_pointer_cast<RefDrawingObject>(shared_from_this());
-    child->document = document;
+    child->PlaceIn(shared_from_this());
     children_.items.push_back(child);
+}
+
+// A part that outlives its symbol (a reference held elsewhere) keeps the document the symbol was on.
+RefSymbol::~RefSymbol() {
+    const std::weak_ptr<void> self = weak_from_this();
+    const auto isSelf = [&](const std::weak_ptr<void>& w) { return !w.owner_before(self) && !self.owner_before(w); };
+    const auto document = DocumentObject();
+    for (const auto& child : children_.items)
+        if (child->inSymbol_ && isSelf(child->holder_)) child->PlaceOn(document);
 }
 
 void RefLocateFilter::Clear() {

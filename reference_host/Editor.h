@@ -18,20 +18,19 @@ class RefDocument;
 class RefSymbol;
 class RefAttribute;
 
-// The values of one attribute set. An entry is never removed, so an attribute can remember the
-// place of its value rather than search for its name at every reading.
-class AttributeValues : public SmallMap<Variant> {
+// The values of one attribute set, the usual two inside the set. An entry is never removed, so an
+// attribute can remember the place of its value rather than search for its name at every reading.
+class AttributeValues : public NamedList<Variant, 2> {
 public:
     AttributeValues() = default;
-    AttributeValues(const AttributeValues&) = delete;
     // Sets the values named; the others keep theirs, and every entry keeps its place.
-    AttributeValues& operator=(std::initializer_list<value_type> entries) { return Set(entries); }
+    AttributeValues& operator=(std::initializer_list<std::pair<std::string_view, Variant>> entries) {
+        return Set(entries);
+    }
     template <class Map, class = decltype(std::declval<const Map&>().begin()->second)>
     AttributeValues& operator=(const Map& entries) {
         return Set(entries);
     }
-    AttributeValues& operator=(const AttributeValues&) = delete;
-    void erase(std::string_view) = delete;
 
 private:
     template <class Entries>
@@ -73,12 +72,26 @@ public:
     Ref<IObject> Document() override;
 
     std::string name;  // how scenarios and transcripts name the object
+    // A text box has one set (its "_SmartText"), kept inside the object; most others have none.
+    NamedList<Ref<RefAttributeSet>, 1> attributeSets;
+
+private:
+    // What holds the object: its symbol, or for an object on a sheet its document. One weak
+    // reference serves for both, as a part's document is its symbol's.
+    std::weak_ptr<void> holder_;
+
+public:
     // Hidden on its document by the data server: the editor neither draws nor locates it, so it
     // is left out of its sheet's drawing objects, of fences and of hit tests.
     bool hidden = false;
-    SmallMap<Ref<RefAttributeSet>> attributeSets;
-    std::weak_ptr<RefDrawingObject> parent;
-    std::weak_ptr<RefDocument> document;
+
+    // The symbol holding the object; none for an object on a sheet, or once the symbol is gone.
+    std::shared_ptr<RefDrawingObject> ParentObject() const;
+    // The document the object is on: a part's is its symbol's.
+    std::shared_ptr<RefDocument> DocumentObject() const;
+    // Puts the object on a sheet of the document, or into a symbol (RefSymbol::Add does that).
+    void PlaceOn(const std::shared_ptr<RefDocument>& document);
+    void PlaceIn(const std::shared_ptr<RefDrawingObject>& symbol);
 
     Ref<RefAttributeSet> EnsureAttributeSet(const std::string& setName);
     // The symbol this is, without a cast through the interfaces; nullptr for any other object.
@@ -94,6 +107,8 @@ private:
     private:
         RefDrawingObject& owner_;
     };
+    friend class RefSymbol;
+    bool inSymbol_ = false;  // beside `hidden`, so that the two take no room of their own
     int32_t type_;
     Sets sets_;
 };
@@ -139,6 +154,9 @@ public:
 class RefSymbol : public RefDrawingObject, public host::LabelSymbol {
 public:
     RefSymbol() : RefDrawingObject(host::kTypeSymbol) {}
+    ~RefSymbol() override;
+    RefSymbol(const RefSymbol&) = delete;
+    RefSymbol& operator=(const RefSymbol&) = delete;
     Ref<host::DrawingObjects> DrawingObjects() override;
     void Add(const Ref<RefDrawingObject>& child);
     const std::vector<Ref<RefDrawingObject>>& Children() const { return children_.items; }

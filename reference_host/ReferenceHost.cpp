@@ -72,10 +72,10 @@ Ref<RefSymbol> ReferenceHost::AddSymbol(const Ref<RefSheet>& sheet, const std::s
     // From the last sheet back: a loader adds to the sheet it added last, and a search from the
     // first would make loading a plant of many sheets quadratic.
     const auto& docs = app->documents->items;
-    for (auto d = docs.rbegin(); d != docs.rend() && symbol->document.expired(); ++d)
+    for (auto d = docs.rbegin(); d != docs.rend() && !symbol->DocumentObject(); ++d)
         for (auto s = (*d)->sheets.rbegin(); s != (*d)->sheets.rend(); ++s)
             if (s->get() == sheet.get()) {
-                symbol->document = d->shared();
+                symbol->PlaceOn(d->shared());
                 break;
             }
     sheet->objects->items.push_back(symbol);
@@ -84,7 +84,7 @@ Ref<RefSymbol> ReferenceHost::AddSymbol(const Ref<RefSheet>& sheet, const std::s
         record->kind = kind;
         record->serverId = serverId;
         record->graphic = std::static_pointer_cast<RefDrawingObject>(symbol.shared());
-        if (const auto doc = symbol->document.lock()) record->documentRecord = RecordOf(Ref<RefDocument>(doc)).shared();
+        if (const auto doc = symbol->DocumentObject()) record->documentRecord = RecordOf(Ref<RefDocument>(doc)).shared();
         server->itemRecords.push_back(record);
         server->objectMap->Add(symbol, record);
     }
@@ -139,7 +139,7 @@ Ref<RefTextBox> ReferenceHost::AddTextBox(const Ref<RefSymbol>& symbolOrNothing,
     } else {
         for (const auto& d : app->documents->items)
             for (const auto& s : d->sheets)
-                if (s.get() == sheet.get()) tb->document = d.shared();
+                if (s.get() == sheet.get()) tb->PlaceOn(d.shared());
         sheet->objects->items.push_back(tb);
     }
     return tb;
@@ -173,7 +173,7 @@ Ref<RefDocumentRecord> ReferenceHost::RecordOf(const Ref<RefDocument>& document)
 }
 
 Ref<RefDocument> ReferenceHost::DocumentOf(const Ref<RefDrawingObject>& object) const {
-    return Ref<RefDocument>(object->document.lock());
+    return Ref<RefDocument>(object->DocumentObject());
 }
 
 bool ReferenceHost::IsHidden(const Ref<RefSymbol>& label) const {
@@ -199,7 +199,7 @@ void ReferenceHost::RenderDocument(const Ref<RefDocument>& document) {
     if (!renderTextBox) return;
     JournalMute mute;
     for (const auto& tb : FieldTextBoxes(document))
-        if (const auto symbol = tb->parent.lock(); !symbol || !symbol->hidden) renderTextBox(tb);
+        if (const auto symbol = tb->ParentObject(); !symbol || !symbol->hidden) renderTextBox(tb);
 }
 
 void ReferenceHost::ApplyVisibility() {

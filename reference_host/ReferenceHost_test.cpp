@@ -225,6 +225,32 @@ TEST_F(ReferenceHostTest, AttributesReadTheirOwnValueLiveAndRaiseOnceTheSetIsGon
     }
 }
 
+// A part answers its symbol's document and the symbol as its parent; one that outlives its symbol
+// (held elsewhere) keeps the document the symbol was on and names no parent any more. An object
+// on a sheet has its own document and no parent.
+TEST_F(ReferenceHostTest, APartKeepsItsDocumentWhenItsSymbolIsGone) {
+    Ref<RefDrawingObject> part = label->Children()[0];
+    auto sheet = doc->sheets[0];
+    auto loose = host.AddTextBox({}, host.AddSheet(other, "Sheet 2"), "Note", "a note", Box{});
+    EXPECT_EQ(part->Document().Identity(), doc.Identity());
+    EXPECT_EQ(part->Parent().Identity(), label.Identity());
+    EXPECT_EQ(CastRef<host::TextBox>(part)->Symbol().Identity(), label.Identity());
+    EXPECT_EQ(loose->Document().Identity(), other.Identity());
+    EXPECT_TRUE(loose->Parent().IsNothing());
+
+    std::weak_ptr<RefSymbol> symbol = label.shared();
+    label.Release();
+    record.Release();
+    sheet->objects->items.clear();
+    host.server->objectMap = MakeRef<RefObjectMap>();
+    host.server->itemRecords.clear();
+    ASSERT_TRUE(symbol.expired()) << "the part alone is held";
+    EXPECT_EQ(part->Document().Identity(), doc.Identity());
+    EXPECT_TRUE(part->Parent().IsNothing());
+    EXPECT_TRUE(CastRef<host::TextBox>(part)->Symbol().IsNothing());
+    EXPECT_EQ(host.DocumentOf(part).get(), doc.get());
+}
+
 // With nothing planned a fault point only counts; a plan, member counting and a member plan each
 // make it watch again, and disarming stops all three.
 TEST_F(ReferenceHostTest, FaultPointsCountAlwaysAndFailOnlyAsPlanned) {
@@ -261,27 +287,56 @@ TEST_F(ReferenceHostTest, FaultPointsCountAlwaysAndFailOnlyAsPlanned) {
 }
 
 // Names are compared a word at a time: names of every length that differ in one place only are
-// told apart, wherever that place is.
-TEST(SmallMapNames, NamesDifferingInOnePlaceAreToldApartAtEveryLength) {
+// told apart, wherever that place is, in both kinds of map.
+template <class Map>
+void TellsNamesApart() {
     for (size_t length = 1; length <= 24; ++length) {
         const std::string name(length, 'a');
-        SmallMap<int> map;
+        Map map;
         map[name] = 1;
         for (size_t place = 0; place < length; ++place) {
             std::string other = name;
             other[place] = 'b';
             EXPECT_EQ(map.count(other), 0u) << "length " << length << ", differing at " << place;
-            EXPECT_EQ(map.IndexOf(other), SmallMap<int>::npos);
+            EXPECT_EQ(map.IndexOf(other), Map::npos);
             map[other] = static_cast<int>(place) + 2;
         }
         EXPECT_EQ(map.at(name), 1) << "length " << length;
         EXPECT_EQ(map.size(), length + 1);
         EXPECT_EQ(map.IndexOf(name), 0u);
     }
-    SmallMap<int> empty;
+    Map empty;
     empty[""] = 3;
     EXPECT_EQ(empty.at(""), 3);
     EXPECT_EQ(empty.count("a"), 0u);
+}
+
+TEST(SmallMapNames, NamesDifferingInOnePlaceAreToldApartAtEveryLength) {
+    TellsNamesApart<SmallMap<int>>();
+    TellsNamesApart<NamedList<int, 2>>();
+}
+
+// The entries past those kept inside the list move to the heap together, each keeping its place,
+// its name and its value; a name is kept once however many lists hold it.
+TEST(SmallMapNames, EntriesKeepTheirPlacesWhenTheyMoveOutOfTheList) {
+    NamedList<std::string, 2> list;
+    const std::vector<std::string> names{"ItemFilter", "Id", "Extra", "Fourth", "Fifth", "a long name past sixteen"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        list[names[i]] = "value " + std::to_string(i);
+        for (size_t j = 0; j <= i; ++j) {
+            EXPECT_EQ(list.IndexOf(names[j]), j) << "after " << i + 1 << " entries";
+            EXPECT_EQ(list.ValueAt(j), "value " + std::to_string(j));
+        }
+    }
+    EXPECT_EQ(list.emplace("Id", "other").second, false);
+    EXPECT_EQ(list.at("Id"), "value 1");
+    EXPECT_THROW(list.at("Missing"), std::out_of_range);
+    std::vector<std::string> inOrder;
+    for (const auto& [name, value] : list) inOrder.push_back(name);
+    EXPECT_EQ(inOrder, names);
+    NamedList<int, 1> other;
+    other["Id"] = 1;
+    EXPECT_EQ(&other.begin()->first.str(), &list.find("Id")->first.str()) << "one copy of each name";
 }
 
 TEST_F(ReferenceHostTest, ServiceCallsReachTheirComponent) {

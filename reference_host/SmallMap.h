@@ -1,18 +1,43 @@
 #pragma once
-// A map for the few named entries a drawing object or record holds (attribute sets, attributes,
+// Maps for the few named entries a drawing object or record holds (attribute sets, attributes,
 // fields of a label): kept in insertion order and searched linearly, which for a handful of short
-// names beats a tree both in time and in memory. Adding an entry may move the others.
+// names beats a tree both in time and in memory.
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "RU380Labels/reference_host/SharedText.h"
+
 namespace ru380labels::reference {
+
+// Names are short and mostly differ in length: that decides at once, and names of the same length
+// are compared a word at a time, without a library call per entry on every lookup.
+inline bool SameName(const std::string& name, std::string_view key) {
+    const auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const size_t n = key.size();
+    if (name.size() != n) return false;
+    const char* a = name.data();
+    const char* b = key.data();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i, uint64_t{}) != word(b + i, uint64_t{})) return false;
+        return word(a + n - 8, uint64_t{}) == word(b + n - 8, uint64_t{});
+    }
+    if (n >= 4) return word(a, uint32_t{}) == word(b, uint32_t{}) && word(a + n - 4, uint32_t{}) == word(b + n - 4, uint32_t{});
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // Named entries kept in one block, with their iteration: what the small maps of this host share.
 template <class V>
@@ -56,12 +81,12 @@ public:
 
     iterator find(std::string_view key) {
         for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (Same(it->first, key)) return it;
+            if (SameName(it->first, key)) return it;
         return items_.end();
     }
     const_iterator find(std::string_view key) const {
         for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (Same(it->first, key)) return it;
+            if (SameName(it->first, key)) return it;
         return items_.end();
     }
     size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
@@ -69,7 +94,7 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t IndexOf(std::string_view key) const {
         for (size_t i = 0; i < items_.size(); ++i)
-            if (Same(items_[i].first, key)) return i;
+            if (SameName(items_[i].first, key)) return i;
         return npos;
     }
     V& ValueAt(size_t index) { return items_[index].second; }
@@ -99,29 +124,99 @@ public:
 
 private:
     using NamedEntries<V>::items_;
-    // Names are short and mostly differ in length: that decides at once, and names of the same
-    // length are compared a word at a time, without a library call per entry on every lookup.
-    static bool Same(const std::string& name, std::string_view key) {
-        const size_t n = key.size();
-        if (name.size() != n) return false;
-        const char* a = name.data();
-        const char* b = key.data();
-        if (n >= 8) {
-            for (size_t i = 0; i + 8 < n; i += 8)
-                if (Word<uint64_t>(a + i) != Word<uint64_t>(b + i)) return false;
-            return Word<uint64_t>(a + n - 8) == Word<uint64_t>(b + n - 8);
+};
+
+
+// Named entries in insertion order, the first N of them inside the object itself: the attribute
+// sets of a drawing object and the values of an attribute set are one or two entries each, which
+// then cost no allocation of their own, and their names are shared texts, as every text box
+// repeats the same few ("_SmartText", "ItemFilter", "Id"). An entry is never removed, so its place stays its own;
+// adding one past N moves the entries (not their places) to the heap.
+template <class V, size_t N>
+class NamedList {
+public:
+    using value_type = std::pair<SharedText, V>;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    NamedList() : data_(reinterpret_cast<value_type*>(local_)) {}
+    NamedList(const NamedList&) = delete;
+    NamedList& operator=(const NamedList&) = delete;
+    ~NamedList() {
+        std::destroy(begin(), end());
+        if (OnHeap()) std::allocator<value_type>().deallocate(data_, capacity_);
+    }
+
+    iterator begin() { return Data(); }
+    iterator end() { return Data() + size_; }
+    const_iterator begin() const { return Data(); }
+    const_iterator end() const { return Data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    size_t IndexOf(std::string_view key) const {
+        const value_type* d = Data();
+        for (uint32_t i = 0; i < size_; ++i) {
+            if (SameName(d[i].first.str(), key)) return i;
         }
-        if (n >= 4) return Word<uint32_t>(a) == Word<uint32_t>(b) && Word<uint32_t>(a + n - 4) == Word<uint32_t>(b + n - 4);
-        for (size_t i = 0; i < n; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+        return npos;
     }
-    template <class W>
-    static W Word(const char* p) {
-        W w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
+    iterator find(std::string_view key) { return const_cast<iterator>(std::as_const(*this).find(key)); }
+    const_iterator find(std::string_view key) const {
+        const value_type* const last = end();
+        for (const value_type* p = begin(); p != last; ++p)
+            if (SameName(p->first.str(), key)) return p;
+        return last;
     }
+    size_t count(std::string_view key) const { return IndexOf(key) == npos ? 0 : 1; }
+    V& ValueAt(size_t index) { return Data()[index].second; }
+    const V& ValueAt(size_t index) const { return Data()[index].second; }
+    V& operator[](std::string_view key) {
+        const size_t i = IndexOf(key);
+        if (i != npos) return Data()[i].second;
+        return Append(SharedText(key), V{}).second;
+    }
+    V& at(std::string_view key) {
+        const size_t i = IndexOf(key);
+        if (i == npos) throw std::out_of_range("no entry \"" + std::string(key) + "\"");
+        return Data()[i].second;
+    }
+    const V& at(std::string_view key) const { return const_cast<NamedList*>(this)->at(key); }
+    std::pair<iterator, bool> emplace(std::string_view key, V value) {
+        const size_t i = IndexOf(key);
+        if (i != npos) return {begin() + i, false};
+        Append(SharedText(key), std::move(value));
+        return {end() - 1, true};
+    }
+
+private:
+    bool OnHeap() const { return capacity_ > N; }
+    value_type* Data() { return data_; }
+    const value_type* Data() const { return data_; }
+    value_type& Append(SharedText name, V value) {
+        if (size_ == capacity_) Grow();
+        value_type* slot = Data() + size_;
+        std::construct_at(slot, std::move(name), std::move(value));
+        ++size_;
+        return *slot;
+    }
+    void Grow() {
+        const uint32_t capacity = capacity_ < 4 ? 4 : 2 * capacity_;
+        value_type* moved = std::allocator<value_type>().allocate(capacity);
+        value_type* old = Data();
+        std::uninitialized_move(old, old + size_, moved);
+        std::destroy(old, old + size_);
+        if (OnHeap()) std::allocator<value_type>().deallocate(data_, capacity_);
+        data_ = moved;
+        capacity_ = capacity;
+    }
+
+    // The entries, inside the object or on the heap; kept as a pointer so that reaching them
+    // takes no test of where they are.
+    value_type* data_;
+    uint32_t size_ = 0, capacity_ = N;
+    alignas(value_type) unsigned char local_[N * sizeof(value_type)];
 };
 
 }  // namespace ru380labels::reference

@@ -64,7 +64,7 @@ public:
         std::string converted;
         const std::string& id =
             idValue->second.Type() == VarType::String ? idValue->second.AsString() : (converted = CStr(idValue->second));
-        const auto symbol = tb->parent.lock();
+        const auto symbol = tb->ParentObject();
         if (!symbol || !symbol->AsSymbol()) return Missing(why, "no label holding it");
         const auto dataServer = server.lock();
         if (!dataServer) return Missing(why, "no data server");

@@ -60,7 +60,7 @@ struct World {
     // The stored format of a field of label A or B ("B.R1").
     std::string StoredFormat(const std::string& name) const {
         const auto tb = Box(name);
-        const auto label = host.RecordOf(Ref<RefDrawingObject>(tb->parent.lock()));
+        const auto label = host.RecordOf(Ref<RefDrawingObject>(tb->ParentObject()));
         return label->fields[name.substr(name.find('.') + 1)]->Stored().format;
     }
 

@@ -13,7 +13,7 @@ void ScenarioRunner::DoubleClickStep(const JsonNode& step) {
     const auto object = ObjectNamed(step["doubleClick"]);
     auto label = TryCastRef<reference::RefSymbol>(object);
     const auto textBox = TryCastRef<reference::RefTextBox>(object);
-    if (textBox) label = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(textBox->parent.lock()));
+    if (textBox) label = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(textBox->ParentObject()));
     if (!label) step["doubleClick"].Fail("the name of a label or of a text box of one");
     double x = 0, y = 0;
     if (step.Has("at")) {

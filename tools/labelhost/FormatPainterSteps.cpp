@@ -26,7 +26,7 @@ void ScenarioRunner::PrintFormats(const Ref<reference::RefDocument>& doc) {
     Flush();
     for (const auto& tb : host_.FieldTextBoxes(doc)) {
         // Read on the reference objects themselves, so printing passes no fault point.
-        const auto label = host_.RecordOf(Ref<reference::RefDrawingObject>(tb->parent.lock()));
+        const auto label = host_.RecordOf(Ref<reference::RefDrawingObject>(tb->ParentObject()));
         const auto set = tb->attributeSets.find("_SmartText");
         if (!label || set == tb->attributeSets.end() || !set->second) continue;
         const auto& values = set->second->values;

@@ -181,7 +181,7 @@ void ScenarioRunner::Release(const std::string& alias) {
 void ScenarioRunner::PrintLabels(const Ref<reference::RefDocument>& document) {
     Flush();
     for (const auto& tb : host_.FieldTextBoxes(document)) {
-        const auto label = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(tb->parent.lock()));
+        const auto label = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(tb->ParentObject()));
         const bool hidden = label && host_.IsHidden(label);
         const std::string line = tb->name + " = \"" + tb->text + "\"" + (hidden ? "  (hidden)" : "");
         if (json_) {

@@ -110,7 +110,7 @@ void PageHost::Mouse(const json& action) {
     const auto located = host_.app->LocateAt(x, y);
     Ref<reference::RefDrawingObject> label = located;
     if (located)
-        if (auto parent = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(located->parent.lock())))
+        if (auto parent = TryCastRef<reference::RefSymbol>(Ref<reference::RefDrawingObject>(located->ParentObject())))
             label = parent;
     if (event == "MouseDblClick") {
         // The editor runs the label's double-click command on a label's text box.
