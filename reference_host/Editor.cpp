@@ -132,11 +132,6 @@ Ref<IObject> RefDrawingObject::Document() {
     return Ref<IObject>(std::shared_ptr<IObject>(DocumentObject()));
 }
 
-std::shared_ptr<RefDrawingObject> RefDrawingObject::ParentObject() const {
-    if (!inSymbol_) return {};
-    return std::static_pointer_cast<RefDrawingObject>(holder_.lock());
-}
-
 std::shared_ptr<RefDocument> RefDrawingObject::DocumentObject() const {
     if (!inSymbol_) return std::static_pointer_cast<RefDocument>(holder_.lock());
     const auto symbol = ParentObject();

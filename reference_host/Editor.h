@@ -86,7 +86,9 @@ public:
     bool hidden = false;
 
     // The symbol holding the object; none for an object on a sheet, or once the symbol is gone.
-    std::shared_ptr<RefDrawingObject> ParentObject() const;
+    std::shared_ptr<RefDrawingObject> ParentObject() const {
+        return inSymbol_ ? std::static_pointer_cast<RefDrawingObject>(holder_.lock()) : nullptr;
+    }
     // The document the object is on: a part's is its symbol's.
     std::shared_ptr<RefDocument> DocumentObject() const;
     // Puts the object on a sheet of the document, or into a symbol (RefSymbol::Add does that).

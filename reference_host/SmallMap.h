@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "RU380Labels/reference_host/SharedText.h"
-
 namespace ru380labels::reference {
 
 // Names are short and mostly differ in length: that decides at once, and names of the same length
@@ -127,15 +125,35 @@ private:
 };
 
 
+// The name of an attribute or an attribute set, kept once for the process: every text box repeats
+// the same few ("_SmartText", "ItemFilter", "Id"), so an entry holds a pointer, not a copy of its
+// name. Unlike a SharedText it is never empty and never freed (names are few), so that looking a
+// name up, what a refresh does most, tests nothing but the name (scripts/bench-instructions
+// BM_DirectLoop: 4 % fewer instructions per text box than with SharedText names).
+class SharedName {
+public:
+    SharedName(std::string_view text) : text_(&Intern(text)) {}
+    SharedName(const char* text) : SharedName(std::string_view(text)) {}
+    SharedName(const std::string& text) : SharedName(std::string_view(text)) {}
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    operator std::string_view() const { return *text_; }
+    friend bool operator==(const SharedName& a, const SharedName& b) { return a.text_ == b.text_; }
+    friend bool operator==(const SharedName& a, std::string_view b) { return *a.text_ == b; }
+
+private:
+    static const std::string& Intern(std::string_view text);
+    const std::string* text_;
+};
+
 // Named entries in insertion order, the first N of them inside the object itself: the attribute
 // sets of a drawing object and the values of an attribute set are one or two entries each, which
-// then cost no allocation of their own, and their names are shared texts, as every text box
-// repeats the same few ("_SmartText", "ItemFilter", "Id"). An entry is never removed, so its place stays its own;
+// then cost no allocation of their own. An entry is never removed, so its place stays its own;
 // adding one past N moves the entries (not their places) to the heap.
 template <class V, size_t N>
 class NamedList {
 public:
-    using value_type = std::pair<SharedText, V>;
+    using value_type = std::pair<SharedName, V>;
     using iterator = value_type*;
     using const_iterator = const value_type*;
     static constexpr size_t npos = static_cast<size_t>(-1);
@@ -175,7 +193,7 @@ public:
     V& operator[](std::string_view key) {
         const size_t i = IndexOf(key);
         if (i != npos) return Data()[i].second;
-        return Append(SharedText(key), V{}).second;
+        return Append(SharedName(key), V{}).second;
     }
     V& at(std::string_view key) {
         const size_t i = IndexOf(key);
@@ -186,7 +204,7 @@ public:
     std::pair<iterator, bool> emplace(std::string_view key, V value) {
         const size_t i = IndexOf(key);
         if (i != npos) return {begin() + i, false};
-        Append(SharedText(key), std::move(value));
+        Append(SharedName(key), std::move(value));
         return {end() - 1, true};
     }
 
@@ -194,7 +212,7 @@ private:
     bool OnHeap() const { return capacity_ > N; }
     value_type* Data() { return data_; }
     const value_type* Data() const { return data_; }
-    value_type& Append(SharedText name, V value) {
+    value_type& Append(SharedName name, V value) {
         if (size_ == capacity_) Grow();
         value_type* slot = Data() + size_;
         std::construct_at(slot, std::move(name), std::move(value));
