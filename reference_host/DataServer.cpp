@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <sstream>
+#include <type_traits>
 
 #include "RU380Labels/base/Text.h"
 #include "RU380Labels/messaging/DwgMgmtDataServices.h"
@@ -20,17 +21,52 @@ std::string DescribeChange(const Ref<IObject>& record) {
 }  // namespace
 
 namespace {
-// A field record with its stored state of one kind in the same block.
+// A field record of one kind: its stored state in the same block, its edit copy apart.
 template <class State>
 class FieldRecordWith final : public RefFieldRecord {
 public:
     FieldRecordWith(State state, std::weak_ptr<RefItemRecord> owner)
-        : RefFieldRecord(std::move(owner)), state_(std::move(state)) {
-        Hold(&state_);
+        : RefFieldRecord(std::move(owner)), stored_(std::move(state)) {}
+
+    bool IsUnits() const override { return std::is_same_v<State, UnitsFieldState>; }
+    FieldState& Stored() override { return As<FieldState>(stored_); }
+    UnitsFieldState& StoredUnits() override { return As<UnitsFieldState>(stored_); }
+    const FieldState& Edited() const override { return As<FieldState>(edit_ ? *edit_ : stored_); }
+    const UnitsFieldState& EditedUnits() const override { return As<UnitsFieldState>(edit_ ? *edit_ : stored_); }
+    FieldState& Edit() override { return As<FieldState>(Copy()); }
+    UnitsFieldState& EditUnits() override { return As<UnitsFieldState>(Copy()); }
+    bool Editing() const override { return edit_ != nullptr; }
+    void BeginEdit() override { edit_.reset(); }
+    void Apply() override {
+        if (edit_) stored_ = std::move(*edit_);
+        edit_.reset();
     }
 
 private:
-    State state_;
+    // The state as the kind asked for; a record of the other kind raises 91.
+    template <class Kind, class Held>
+    static Kind& As(Held& state) {
+        if constexpr (std::is_same_v<std::remove_const_t<Held>, Kind>)
+            return state;
+        else
+            Raise(err::ObjectNotSet, "RefFieldRecord",
+                  std::string("The field record has no ") +
+                      (std::is_same_v<Kind, FieldState> ? "value field" : "units field") + " state");
+    }
+    template <class Kind, class Held>
+    static const Kind& As(const Held& state) {
+        return As<Kind>(const_cast<Held&>(state));
+    }
+    State& Copy() {
+        if (!edit_) {
+            edit_ = std::make_unique<State>(stored_);
+            ++editNumber_;
+        }
+        return *edit_;
+    }
+
+    State stored_;
+    std::unique_ptr<State> edit_;
 };
 }  // namespace
 
@@ -42,48 +78,10 @@ Ref<RefFieldRecord> RefFieldRecord::Make(UnitsFieldState state, std::weak_ptr<Re
     return MakeRef<FieldRecordWith<UnitsFieldState>>(std::move(state), std::move(owner));
 }
 
-namespace {
-template <class State>
-State& Present(State* state, const char* kind) {
-    if (!state) Raise(err::ObjectNotSet, "RefFieldRecord", std::string("The field record has no ") + kind + " state");
-    return *state;
-}
-}  // namespace
-
-FieldState& RefFieldRecord::Stored() { return Present(value_, "value field"); }
-const FieldState& RefFieldRecord::Stored() const { return Present(value_, "value field"); }
-UnitsFieldState& RefFieldRecord::StoredUnits() { return Present(units_, "units field"); }
-const UnitsFieldState& RefFieldRecord::StoredUnits() const { return Present(units_, "units field"); }
-
-namespace {
-template <class State>
-State& CopyOnWrite(std::unique_ptr<State>& edit, const State& stored, uint64_t& editNumber) {
-    if (!edit) {
-        edit = std::make_unique<State>(stored);
-        ++editNumber;
-    }
-    return *edit;
-}
-}  // namespace
-
-FieldState& RefFieldRecord::Edit() { return CopyOnWrite(valueEdit_, Stored(), editNumber_); }
-UnitsFieldState& RefFieldRecord::EditUnits() { return CopyOnWrite(unitsEdit_, StoredUnits(), editNumber_); }
-
-void RefFieldRecord::BeginEdit() {
-    valueEdit_.reset();
-    unitsEdit_.reset();
-}
-
-void RefFieldRecord::Apply() {
-    if (valueEdit_) *value_ = std::move(*valueEdit_);
-    if (unitsEdit_) *units_ = std::move(*unitsEdit_);
-    BeginEdit();
-}
-
 std::string RefFieldRecord::Describe() const {
     const auto l = label.lock();
     return "label " + (l ? l->serverId : std::string("?")) +
-           (IsUnits() ? " units field " + units_->id : " field " + value_->id);
+           (IsUnits() ? " units field " + StoredUnits().id : " field " + Stored().id);
 }
 
 std::string RefDocumentRecord::Id() {

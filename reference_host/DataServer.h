@@ -28,13 +28,13 @@ class RefDataServer;
 // label's fields stay small.
 struct FieldState {
     SharedText id, name, unitsFieldId;
-    int16_t dataType = 8;
     CaseValues values;  // by case id
     SharedText format;
     SparseText descriptive1, descriptive2, descriptive3;
     SparseVariant issuedValue;
     SparseText issued1, issued2, issued3;
     SparseText options;
+    int16_t dataType = 8;  // beside the other small members, which share one word
     int16_t optionsType = 0;
     bool fixedOptions = false;
     bool secure = false, locked = false, derived = false, caseDifferent = false, readOnly = false, hold = false;
@@ -52,46 +52,38 @@ struct UnitsFieldState {
 // edited through the smart-text library. Until an edit changes something the edited state is the
 // stored one; the first change copies it, and a commit or a fresh start drops the copy again, so
 // a record holds one state of its own kind except while it is being edited. A change reaches the
-// stored state when a batch holding the record commits. The stored state lives in the record's own
-// block (Make), so that a label's field costs one allocation, not two.
+// stored state when a batch holding the record commits. A record is made for one kind (Make), with
+// its stored state in the record's own block, so that a label's field costs one allocation of just
+// the size its kind needs.
 class RefFieldRecord : public virtual IObject {
 public:
     static Ref<RefFieldRecord> Make(FieldState state, std::weak_ptr<RefItemRecord> owner);
     static Ref<RefFieldRecord> Make(UnitsFieldState state, std::weak_ptr<RefItemRecord> owner);
 
-    bool IsUnits() const { return units_ != nullptr; }
+    virtual bool IsUnits() const = 0;
     // The stored state of the record's kind; asking a record for the other kind raises 91.
-    FieldState& Stored();
-    const FieldState& Stored() const;
-    UnitsFieldState& StoredUnits();
-    const UnitsFieldState& StoredUnits() const;
+    virtual FieldState& Stored() = 0;
+    const FieldState& Stored() const { return const_cast<RefFieldRecord*>(this)->Stored(); }
+    virtual UnitsFieldState& StoredUnits() = 0;
+    const UnitsFieldState& StoredUnits() const { return const_cast<RefFieldRecord*>(this)->StoredUnits(); }
     // The edited state, read without beginning an edit.
-    const FieldState& Edited() const { return valueEdit_ ? *valueEdit_ : Stored(); }
-    const UnitsFieldState& EditedUnits() const { return unitsEdit_ ? *unitsEdit_ : StoredUnits(); }
+    virtual const FieldState& Edited() const = 0;
+    virtual const UnitsFieldState& EditedUnits() const = 0;
     // The edited state, to be changed: the first call of an edit copies the stored state.
-    FieldState& Edit();
-    UnitsFieldState& EditUnits();
+    virtual FieldState& Edit() = 0;
+    virtual UnitsFieldState& EditUnits() = 0;
     // Whether an edit holds a copy of its own, and which copy: each copy has a new number.
-    bool Editing() const { return valueEdit_ || unitsEdit_; }
+    virtual bool Editing() const = 0;
     uint64_t EditNumber() const { return editNumber_; }
 
-    void BeginEdit();  // edited := stored
-    void Apply();      // stored := edited
+    virtual void BeginEdit() = 0;  // edited := stored
+    virtual void Apply() = 0;      // stored := edited
     std::string Describe() const;
 
     std::weak_ptr<RefItemRecord> label;
 
 protected:
     explicit RefFieldRecord(std::weak_ptr<RefItemRecord> owner) : label(std::move(owner)) {}
-    // The stored state, a member of the derived record, told once it is made.
-    void Hold(FieldState* stored) { value_ = stored; }
-    void Hold(UnitsFieldState* stored) { units_ = stored; }
-
-private:
-    FieldState* value_ = nullptr;
-    UnitsFieldState* units_ = nullptr;
-    std::unique_ptr<FieldState> valueEdit_;
-    std::unique_ptr<UnitsFieldState> unitsEdit_;
     uint64_t editNumber_ = 0;
 };
 
@@ -228,14 +220,15 @@ public:
     Ref<IObject> UnitsFieldRecord(const std::string& unitsFieldId) override;
     void Changing(bool value) override;
 
+    // The small members first, which share one word.
     int32_t kind = host::kKindLabel;
+    bool editable = true;
+    bool caseEdited = false;  // editedCaseId is the case until a commit
+    bool changing = false;
     std::string serverId;
     std::weak_ptr<RefDrawingObject> graphic;
-    bool editable = true;
     SharedText caseId;
     SparseText editedCaseId;
-    bool caseEdited = false;
-    bool changing = false;
     SharedText templateName;
     SparseText attachedTo;
     SparseSet hiddenOn;  // ids of the documents the label is hidden on
