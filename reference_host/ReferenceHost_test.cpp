@@ -287,7 +287,7 @@ TEST_F(ReferenceHostTest, FaultPointsCountAlwaysAndFailOnlyAsPlanned) {
 }
 
 // Names are compared a word at a time: names of every length that differ in one place only are
-// told apart, wherever that place is, in both kinds of map.
+// told apart, wherever that place is, whether the entries are inside the list or on the heap.
 template <class Map>
 void TellsNamesApart() {
     for (size_t length = 1; length <= 24; ++length) {
@@ -312,7 +312,7 @@ void TellsNamesApart() {
 }
 
 TEST(SmallMapNames, NamesDifferingInOnePlaceAreToldApartAtEveryLength) {
-    TellsNamesApart<SmallMap<int>>();
+    TellsNamesApart<NamedList<int, 1>>();
     TellsNamesApart<NamedList<int, 2>>();
 }
 
