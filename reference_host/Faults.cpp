@@ -32,9 +32,29 @@ void FaultPlan::Disarm() {
 }
 
 void FaultPlan::Watch(const char* member) {
-    if (counting_) ++members_[member];
+    if (counting_) Count(member);
     if (calls_ == failAt_) Fail(member, failure_);
     if (!member_.empty() && member_ == member && ++memberCalls_ == memberAt_) FailMember();
+}
+
+void FaultPlan::Count(const char* member) {
+    auto [it, fresh] = byAddress_.try_emplace(member);
+    if (fresh) {
+        it->second.member = member;
+    } else if (it->second.member != member) {
+        // The address now holds another name (a name that was not a literal): what was counted
+        // under the old one is kept under it.
+        FoldCounts();
+        it->second.member = member;
+    }
+    ++it->second.calls;
+}
+
+void FaultPlan::FoldCounts() const {
+    for (auto& [address, count] : byAddress_) {
+        if (count.calls) members_[count.member] += count.calls;
+        count.calls = 0;
+    }
 }
 
 void FaultPlan::FailMember() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "RU380Labels/base/Failure.h"
 
@@ -30,15 +31,20 @@ public:
     // procedure used and how often (turning it on or off starts the counts afresh).
     void CountMembers(bool on) {
         counting_ = on;
+        for (auto& [address, count] : byAddress_) count.calls = 0;  // the addresses stay known
         members_.clear();
         Rewatch();
     }
     uint64_t CallsOf(const std::string& member) const {
-        const auto it = members_.find(member);
-        return it == members_.end() ? 0 : it->second;
+        const auto& members = MemberCalls();
+        const auto it = members.find(member);
+        return it == members.end() ? 0 : it->second;
     }
     // Every member called since the counting began, with its count.
-    const std::map<std::string, uint64_t>& MemberCalls() const { return members_; }
+    const std::map<std::string, uint64_t>& MemberCalls() const {
+        FoldCounts();
+        return members_;
+    }
 
     uint64_t Calls() const { return calls_; }
     bool Reached() const { return reached_; }
@@ -50,6 +56,8 @@ public:
 
 private:
     void Watch(const char* member);
+    void Count(const char* member);
+    void FoldCounts() const;
     void Rewatch() { watching_ = failAt_ != 0 || !member_.empty() || counting_; }
     [[noreturn]] void Fail(const char* member, const std::optional<Failure>& failure);
     [[noreturn]] void FailMember();
@@ -65,7 +73,15 @@ private:
     std::optional<Failure> memberFailure_;
     bool counting_ = false;
     bool watching_ = false;  // a call is planned to fail or calls are counted by member
-    std::map<std::string, uint64_t> members_;
+    // A sweep counts every call of every run by member: counted first by the address of the
+    // member's name (checked against its text), without making a string per call, and folded
+    // into the counts by name when they are asked for.
+    struct AddressCount {
+        std::string member;
+        uint64_t calls = 0;
+    };
+    mutable std::unordered_map<const char*, AddressCount> byAddress_;
+    mutable std::map<std::string, uint64_t> members_;
 };
 
 // One plan for the process; every fault point counts on it.

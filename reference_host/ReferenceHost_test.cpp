@@ -5,9 +5,11 @@
 #include <pugixml.hpp>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 
 #include "RU380Labels/reference_host/Faults.h"
 #include "RU380Labels/reference_host/SmallMap.h"
@@ -284,6 +286,35 @@ TEST_F(ReferenceHostTest, FaultPointsCountAlwaysAndFailOnlyAsPlanned) {
     EXPECT_EQ(faults.Calls(), 4u);
     EXPECT_FALSE(faults.MemberReached());
     EXPECT_TRUE(faults.MemberCalls().empty());
+}
+
+// Members are counted by name: one name at two addresses is one member, and an address whose
+// text changes between calls counts each name apart, counts asked for in between or not.
+TEST(FaultPlanCounts, CountByNameWhereverTheNameIsHeld) {
+    FaultPlan plan;
+    plan.CountMembers(true);
+    char first[] = "Sheet.Name";
+    char second[] = "Sheet.Name";
+    plan.Point(first);
+    plan.Point(second);
+    plan.Point("Sheet.Name");
+    EXPECT_EQ(plan.CallsOf("Sheet.Name"), 3u);
+    std::strcpy(first, "Sheet.Kind");
+    plan.Point(first);
+    plan.Point(first);
+    std::strcpy(first, "Sheet.Name");
+    plan.Point(first);
+    std::strcpy(second, "Sheet.Type");
+    plan.Point(second);
+    const std::map<std::string, uint64_t> expected = {{"Sheet.Kind", 2}, {"Sheet.Name", 4}, {"Sheet.Type", 1}};
+    EXPECT_EQ(plan.MemberCalls(), expected);
+    EXPECT_EQ(plan.Calls(), 7u);
+    plan.CountMembers(false);
+    plan.Point(first);
+    EXPECT_TRUE(plan.MemberCalls().empty());
+    plan.CountMembers(true);
+    plan.Point(second);
+    EXPECT_EQ(plan.MemberCalls(), (std::map<std::string, uint64_t>{{"Sheet.Type", 1}}));
 }
 
 // Names are compared a word at a time: names of every length that differ in one place only are
