@@ -90,56 +90,14 @@ protected:
 // A label's field records of one kind by field id, in the order they were added. The ids are
 // shared texts, so that an entry is three pointers wide. It reads like the small map it replaces:
 // find, at, operator[], erase, iteration in insertion order.
-class FieldRecords {
+class FieldRecords : public SharedKeyEntries<Ref<RefFieldRecord>> {
 public:
-    using value_type = std::pair<SharedText, Ref<RefFieldRecord>>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
-
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-
-    template <class Key>
-    iterator find(const Key& fieldId) {
-        const std::string_view key = KeyText(fieldId);
-        return std::find_if(items_.begin(), items_.end(), [key](const value_type& e) { return SameText(e.first.str(), key); });
-    }
-    template <class Key>
-    const_iterator find(const Key& fieldId) const {
-        return const_cast<FieldRecords*>(this)->find(fieldId);
-    }
-    template <class Key>
-    size_t count(const Key& fieldId) const {
-        return find(fieldId) == end() ? 0 : 1;
-    }
+    // A new field comes last.
     template <class Key>
     Ref<RefFieldRecord>& operator[](const Key& fieldId) {
-        const auto it = find(fieldId);
-        if (it != items_.end()) return it->second;
+        if (const auto it = find(fieldId); it != items_.end()) return it->second;
         return items_.emplace_back(SharedText(KeyText(fieldId)), nullptr).second;
     }
-    template <class Key>
-    Ref<RefFieldRecord>& at(const Key& fieldId) {
-        const auto it = find(fieldId);
-        if (it == items_.end()) throw std::out_of_range("no entry \"" + std::string(KeyText(fieldId)) + "\"");
-        return it->second;
-    }
-    template <class Key>
-    const Ref<RefFieldRecord>& at(const Key& fieldId) const {
-        return const_cast<FieldRecords*>(this)->at(fieldId);
-    }
-    template <class Key>
-    void erase(const Key& fieldId) {
-        const auto it = find(fieldId);
-        if (it != items_.end()) items_.erase(it);
-    }
-
-private:
-    std::vector<value_type> items_;
 };
 
 // What a commit or a request of the server changes in stored data, as the state it leaves: the

@@ -4,13 +4,16 @@
 // thousand labels with the field "PDES" hold one "PDES" between them. It reads as a std::string;
 // assigning finds or makes the shared copy, and the last holder of a text frees it. Two shared
 // texts are equal exactly when they are the same copy.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace ru380labels::reference {
 
@@ -105,5 +108,56 @@ inline std::string_view KeyText(std::string_view key) { return key; }
 inline std::string_view KeyText(const std::string& key) { return key; }
 inline std::string_view KeyText(const char* key) { return key; }
 inline std::string_view KeyText(const SharedText& key) { return key.str(); }
+
+// A handful of entries keyed by shared texts in one block, looked up along the block by the key's
+// characters: what a field's values by case and a label's field records share. How an entry is
+// added (in order of the keys or at the end) is the deriving container's.
+template <class V>
+class SharedKeyEntries {
+public:
+    using value_type = std::pair<SharedText, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    friend bool operator==(const SharedKeyEntries&, const SharedKeyEntries&) = default;
+
+    template <class Key>
+    iterator find(const Key& key) {
+        const std::string_view text = KeyText(key);
+        return std::find_if(items_.begin(), items_.end(), [text](const value_type& e) { return SameText(e.first.str(), text); });
+    }
+    template <class Key>
+    const_iterator find(const Key& key) const {
+        return const_cast<SharedKeyEntries*>(this)->find(key);
+    }
+    template <class Key>
+    size_t count(const Key& key) const {
+        return find(key) == end() ? 0 : 1;
+    }
+    template <class Key>
+    V& at(const Key& key) {
+        const auto it = find(key);
+        if (it == items_.end()) throw std::out_of_range("no entry \"" + std::string(KeyText(key)) + "\"");
+        return it->second;
+    }
+    template <class Key>
+    const V& at(const Key& key) const {
+        return const_cast<SharedKeyEntries*>(this)->at(key);
+    }
+    template <class Key>
+    void erase(const Key& key) {
+        const auto it = find(key);
+        if (it != items_.end()) items_.erase(it);
+    }
+
+protected:
+    std::vector<value_type> items_;
+};
 
 }  // namespace ru380labels::reference

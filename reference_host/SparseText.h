@@ -114,107 +114,84 @@ private:
     const Variant* value_ = &Shared(false);
 };
 
-// A list of texts that most records leave empty (the options a server's query answered): one
-// pointer wide, its entries kept apart only once there are some. It reads as the vector.
-class SparseList {
+// A collection that most records leave empty: one pointer wide, its entries kept apart only once
+// there are some. It reads as the collection; SparseList and SparseSet add the ways to fill it.
+template <class C>
+class SparseCollection {
+public:
+    SparseCollection() = default;
+    SparseCollection(const SparseCollection& other) { Assign(other.get()); }
+    SparseCollection(SparseCollection&&) noexcept = default;
+    SparseCollection& operator=(const SparseCollection& other) {
+        if (this != &other) Assign(other.get());
+        return *this;
+    }
+    SparseCollection& operator=(SparseCollection&&) noexcept = default;
+
+    const C& get() const { return entries_ ? *entries_ : Nothing(); }
+    operator const C&() const { return get(); }
+    typename C::const_iterator begin() const { return get().begin(); }
+    typename C::const_iterator end() const { return get().end(); }
+    size_t size() const { return get().size(); }
+    bool empty() const { return !entries_; }
+    void clear() { entries_.reset(); }
+
+    friend bool operator==(const SparseCollection& a, const SparseCollection& b) { return a.get() == b.get(); }
+    friend bool operator==(const SparseCollection& a, const C& b) { return a.get() == b; }
+
+protected:
+    void Assign(C entries) {
+        if (entries.empty())
+            entries_.reset();
+        else
+            entries_ = std::make_unique<C>(std::move(entries));
+    }
+    C& Filled() {
+        if (!entries_) entries_ = std::make_unique<C>();
+        return *entries_;
+    }
+    std::unique_ptr<C> entries_;
+
+private:
+    static const C& Nothing() {
+        static const C empty;
+        return empty;
+    }
+};
+
+// The options a server's query answered, which most fields have none of.
+class SparseList : public SparseCollection<std::vector<std::string>> {
 public:
     using List = std::vector<std::string>;
     SparseList() = default;
     SparseList(List list) { Assign(std::move(list)); }
     SparseList(std::initializer_list<std::string> list) { Assign(List(list)); }
-    SparseList(const SparseList& other) { Assign(other.get()); }
-    SparseList(SparseList&&) noexcept = default;
-    SparseList& operator=(const SparseList& other) {
-        if (this != &other) Assign(other.get());
-        return *this;
-    }
-    SparseList& operator=(SparseList&&) noexcept = default;
     SparseList& operator=(List list) {
         Assign(std::move(list));
         return *this;
     }
     SparseList& operator=(std::initializer_list<std::string> list) { return *this = List(list); }
 
-    const List& get() const { return list_ ? *list_ : Nothing(); }
-    operator const List&() const { return get(); }
-    List::const_iterator begin() const { return get().begin(); }
-    List::const_iterator end() const { return get().end(); }
-    size_t size() const { return get().size(); }
-    bool empty() const { return !list_; }
     const std::string& operator[](size_t i) const { return get()[i]; }
-    void push_back(std::string text) {
-        if (!list_) list_ = std::make_unique<List>();
-        list_->push_back(std::move(text));
-    }
-
-    friend bool operator==(const SparseList& a, const SparseList& b) { return a.get() == b.get(); }
-    friend bool operator==(const SparseList& a, const List& b) { return a.get() == b; }
-
-private:
-    void Assign(List list) {
-        if (list.empty())
-            list_.reset();
-        else
-            list_ = std::make_unique<List>(std::move(list));
-    }
-    static const List& Nothing() {
-        static const List empty;
-        return empty;
-    }
-    std::unique_ptr<List> list_;
+    void push_back(std::string text) { Filled().push_back(std::move(text)); }
 };
 
-// A set of texts that most records leave empty (the documents a label is hidden on): one pointer
-// wide, its entries kept apart only once there are some. It reads as the std::set.
-class SparseSet {
+// The documents a label is hidden on, which most labels have none of.
+class SparseSet : public SparseCollection<std::set<std::string>> {
 public:
     using Set = std::set<std::string>;
-    SparseSet() = default;
-    SparseSet(const SparseSet& other) { Assign(other.get()); }
-    SparseSet(SparseSet&&) noexcept = default;
-    SparseSet& operator=(const SparseSet& other) {
-        if (this != &other) Assign(other.get());
-        return *this;
-    }
-    SparseSet& operator=(SparseSet&&) noexcept = default;
     SparseSet& operator=(Set set) {
         Assign(std::move(set));
         return *this;
     }
 
-    const Set& get() const { return set_ ? *set_ : Nothing(); }
-    operator const Set&() const { return get(); }
-    Set::const_iterator begin() const { return get().begin(); }
-    Set::const_iterator end() const { return get().end(); }
-    size_t size() const { return get().size(); }
-    bool empty() const { return !set_; }
-    size_t count(const std::string& text) const { return set_ ? set_->count(text) : 0; }
-    void insert(std::string text) {
-        if (!set_) set_ = std::make_unique<Set>();
-        set_->insert(std::move(text));
-    }
+    size_t count(const std::string& text) const { return entries_ ? entries_->count(text) : 0; }
+    void insert(std::string text) { Filled().insert(std::move(text)); }
     void erase(const std::string& text) {
-        if (!set_) return;
-        set_->erase(text);
-        if (set_->empty()) set_.reset();
+        if (!entries_) return;
+        entries_->erase(text);
+        if (entries_->empty()) entries_.reset();
     }
-    void clear() { set_.reset(); }
-
-    friend bool operator==(const SparseSet& a, const SparseSet& b) { return a.get() == b.get(); }
-    friend bool operator==(const SparseSet& a, const Set& b) { return a.get() == b; }
-
-private:
-    void Assign(Set set) {
-        if (set.empty())
-            set_.reset();
-        else
-            set_ = std::make_unique<Set>(std::move(set));
-    }
-    static const Set& Nothing() {
-        static const Set empty;
-        return empty;
-    }
-    std::unique_ptr<Set> set_;
 };
 
 // Written to JSON as what they read as.
