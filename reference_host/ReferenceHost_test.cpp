@@ -227,6 +227,22 @@ TEST_F(ReferenceHostTest, AttributesReadTheirOwnValueLiveAndRaiseOnceTheSetIsGon
     }
 }
 
+// A set whose attributes are first asked for when it holds more values than its attribute block
+// keeps inside gives each name its own value, those beside the block included, and the same object
+// for a name asked again.
+TEST(RefAttributeSetTest, EveryValueOfALargerSetHasItsOwnAttribute) {
+    auto set = MakeRef<RefAttributeSet>();
+    set->values = {{"A", Variant("a")}, {"B", Variant(int32_t{2})}, {"C", Variant("c")}, {"D", Variant(4.5)}};
+    const std::vector<std::pair<std::string, Variant>> expected{{"D", Variant(4.5)}, {"A", Variant("a")},
+                                                                {"C", Variant("c")}, {"B", Variant(int32_t{2})}};
+    for (const auto& [name, value] : expected) EXPECT_EQ(set->Item(name)->Value(), value) << name;
+    EXPECT_EQ(set->Item("C").get(), set->Item("C").get());
+    EXPECT_NE(set->Item("C").get(), set->Item("D").get());
+    set->values["E"] = Variant("e");
+    EXPECT_EQ(set->Item("E")->Value(), Variant("e"));
+    EXPECT_EQ(set->Item("D")->Value(), Variant(4.5));
+}
+
 // A part answers its symbol's document and the symbol as its parent; one that outlives its symbol
 // (held elsewhere) keeps the document the symbol was on and names no parent any more. An object
 // on a sheet has its own document and no parent.
