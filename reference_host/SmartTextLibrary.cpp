@@ -52,10 +52,10 @@ public:
         const auto set = tb->attributeSets.find("_SmartText");
         if (set == tb->attributeSets.end() || !set->second) return Missing(why, "no \"_SmartText\" attributes");
         const auto& values = set->second->values;
-        const char* filter = units ? "UnitsField" : "Field";
+        const std::string_view filter = units ? "UnitsField" : "Field";
         const auto itemFilter = values.find("ItemFilter");
         if (itemFilter == values.end() || itemFilter->second.Type() != VarType::String ||
-            itemFilter->second.AsString() != filter)
+            !SameText(itemFilter->second.AsString(), filter))
             return Missing(why, units ? "not a units field" : "not a value field");
         const auto idValue = values.find("Id");
         if (idValue == values.end() || idValue->second.IsNull() || idValue->second.IsObject())
