@@ -88,9 +88,12 @@ struct HttpFront::Impl {
         });
         server.set_payload_max_length(kMaxBody);
         // Each streaming page holds a thread; the rest answer requests. Idle connections let go
-        // of theirs soon.
+        // of theirs soon. Every answer closes its connection: a connection kept alive and idle
+        // holds its thread until its timeout even once the server stops, which made every stop
+        // wait two seconds while a page was open; on this machine's loopback a new one costs little.
         server.new_task_queue = [] { return new httplib::ThreadPool(kMaxStreams + 8); };
         server.set_keep_alive_timeout(2);
+        server.set_keep_alive_max_count(1);
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
         });

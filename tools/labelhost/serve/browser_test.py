@@ -3,9 +3,11 @@
 
 Each test starts its own server on the loopback address with a fresh plant; one browser serves all
 tests. Every wait is a bounded wait on a condition; nothing sleeps. The pictures the README shows are
-taken here (--pictures DIR). Figures (first load, a click's round trip) are printed, not asserted.
+taken here (--pictures DIR). With --figures the imported example's test also times five page loads and
+five clicks against `labelhost run` of the same step and prints the figures (never asserted); the
+tests themselves time nothing.
 
-Usage: browser_test.py --labelhost PATH --source DIR [--pictures DIR] [unittest arguments]
+Usage: browser_test.py --labelhost PATH --source DIR [--pictures DIR] [--figures] [unittest arguments]
 Exits 77 (skipped) with a message when no browser or driver is installed.
 """
 import argparse
@@ -407,8 +409,9 @@ class Page(unittest.TestCase):
         plant = os.path.join(self.folder, "pid.json")
         subprocess.run([ARGS.labelhost, "import", pid, "-o", plant], check=True, capture_output=True, timeout=WAIT * 4)
         server = self.serve(plant)
+        repeats = 5 if ARGS.figures else 1
         loads = []
-        for _ in range(5):
+        for _ in range(repeats):
             t0 = time.perf_counter()
             self.open(server)
             loads.append(time.perf_counter() - t0)
@@ -416,12 +419,12 @@ class Page(unittest.TestCase):
         self.actions().move_to_element(self.field("P4711 tag.DesignShaftPower")).perform()
         self.until(lambda d: d.find_element("id", "tooltip").is_displayed(), "the tooltip shows")
         clicks = []
-        for i in range(5):
+        for i in range(repeats):
             t0 = time.perf_counter()
             self.field("P4711 tag.DesignShaftPower").click()
             self.window("frmFieldDialog")
             clicks.append(time.perf_counter() - t0)
-            if i < 4:
+            if i < repeats - 1:
                 self.press("frmFieldDialog", "cmdCancel")
                 self.no_window("frmFieldDialog")
         self.type_into("frmFieldDialog", "txtValue", "75")
@@ -429,12 +432,18 @@ class Page(unittest.TestCase):
         self.no_window("frmFieldDialog")
         self.until(lambda d: (self.sheet_text("P4711 tag.DesignShaftPower") or "").startswith("75"), "the sheet shows 75")
         self.wait_journal("Batch.Commit")
-        Page.figures["load"] = loads
-        Page.figures["click"] = clicks
-        Page.figures["run"] = run_baseline(plant)
+        if ARGS.figures:
+            Page.figures = {"load": loads, "click": clicks, "run": run_baseline(plant)}
 
     def test_security(self):
         server = self.serve()
+        # Every answer closes its connection, so that no idle one holds the server when it stops.
+        c = http.client.HTTPConnection("127.0.0.1", server.port, timeout=WAIT)
+        c.request("GET", "/state", headers={"Host": f"127.0.0.1:{server.port}", "X-Labelhost-Token": server.token})
+        answer = c.getresponse()
+        answer.read()
+        self.assertEqual((answer.status, answer.getheader("Connection")), (200, "close"))
+        c.close()
         status, text = server.request("GET", "/", token=False)
         self.assertEqual((status, text.strip()),
                          (403, "The access token is missing or wrong: open the address labelhost serve printed."))
@@ -543,6 +552,7 @@ def main():
     parser.add_argument("--labelhost", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--pictures", default="")
+    parser.add_argument("--figures", action="store_true", help="time the imported example's load and clicks")
     ARGS, rest = parser.parse_known_args()
     browser_or_skip()
     program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
