@@ -44,6 +44,8 @@ struct SampleSweep {
     const char* scenario;
     std::vector<std::string> reportedUnder;
 };
+// CTest lists a sweep with its parameter: the scenario's name, not the object's bytes.
+void PrintTo(const SampleSweep& sweep, std::ostream* out) { *out << sweep.scenario; }
 
 const SampleSweep kSampleSweeps[] = {
     {"switches.json", {"frmLabelThisDocOnly::igCommand1_Initialize", "frmMarkUp::igCommand1_Initialize"}},
@@ -202,10 +204,7 @@ TEST(Sweep, TheTourVerbSweepsEachSectionAndSumsUp) {
 // The field-editing commands, one sweep each so they run side by side: every failure is reported
 // under the procedure that met it or goes back to the editor through a handler documented to have
 // no trap (Modify Field's right button and Terminate among them), and every command ends.
-struct FieldEditSweep {
-    const char* scenario;
-    std::vector<std::string> reportedUnder;
-};
+using FieldEditSweep = SampleSweep;
 
 class FieldEditSweepTest : public ::testing::TestWithParam<FieldEditSweep> {};
 
