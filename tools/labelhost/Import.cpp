@@ -238,7 +238,8 @@ public:
         plant["unitSets"] = Json::array({"SI", "Metric (bar)"});
         Json documents = Json::array();
         if (drawings.empty()) drawings.push_back(pugi::xml_node());
-        for (size_t i = 0; i < drawings.size(); ++i) documents.push_back(Document(drawings[i], i));
+        std::set<std::string> documentNames;  // the editor opens a document by its name
+        for (size_t i = 0; i < drawings.size(); ++i) documents.push_back(Document(drawings[i], i, documentNames));
         plant["activeDocument"] = documents[0]["name"];
         plant["documents"] = std::move(documents);
         result_.plant = std::move(plant);
@@ -864,8 +865,11 @@ private:
                     {"textBoxes", std::move(textBoxes)}};
     }
 
-    Json Document(pugi::xml_node drawing, size_t index) {
-        const std::string name = drawing ? drawing.attribute("Name").as_string() : "";
+    Json Document(pugi::xml_node drawing, size_t index, std::set<std::string>& usedNames) {
+        const std::string given = drawing ? drawing.attribute("Name").as_string() : "";
+        const std::string base = given.empty() ? "P&ID " + std::to_string(index + 1) : given;
+        std::string name = base;
+        for (int n = 2; !usedNames.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
         double minX = 0, minY = 0, maxX = 420, maxY = 297;
         if (pugi::xml_node extent = drawing.child("Extent")) {
             minX = Number(extent.child("Min"), "X", 0), minY = Number(extent.child("Min"), "Y", 0);
@@ -892,7 +896,7 @@ private:
             if (l.drawing == index) labels.push_back(LabelJson(l));
         if (!objects.empty()) sheet["objects"] = std::move(objects);
         if (!labels.empty()) sheet["labels"] = std::move(labels);
-        return Json{{"name", name.empty() ? "P&ID " + std::to_string(index + 1) : name},
+        return Json{{"name", name},
                     {"id", "DWG-" + std::to_string(index + 1)},
                     {"status", 1},
                     {"shared", true},
@@ -900,8 +904,9 @@ private:
                     {"unitSet", "SI"},
                     {"window",
                      {{"hwnd", 7001 + static_cast<int>(index)},
-                      {"width", static_cast<int>(std::lround((maxX - minX) * kScale))},
-                      {"height", static_cast<int>(std::lround((maxY - minY) * kScale))},
+                      // A drawing under a quarter of a millimetre across still gets a pixel.
+                      {"width", std::max(1, static_cast<int>(std::lround((maxX - minX) * kScale)))},
+                      {"height", std::max(1, static_cast<int>(std::lround((maxY - minY) * kScale)))},
                       {"scale", kScale},
                       {"origin", Json::array({minX, minY})},
                       {"screenOrigin", Json::array({120, 90})}}},

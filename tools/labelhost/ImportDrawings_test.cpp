@@ -59,6 +59,32 @@ TEST_F(ImportDrawingsTest, EachDrawingHasItsOwnExtentAndTheItemsItHolds) {
     EXPECT_EQ(r.labels, 2u);
 }
 
+// The editor finds a document by its name, and a window needs a pixel each way.
+TEST_F(ImportDrawingsTest, DrawingsOfOneNameOrNoneAndHairThinOnesLoadAsDocuments) {
+    const std::string xml = R"xml(<PlantModel>
+  <Equipment ID="P-1" ComponentClass="CentrifugalPump">
+    <GenericAttributes Set="DexpiAttributes">
+      <GenericAttribute Name="TagNameAssignmentClass" Format="string" Value="P101"/>
+    </GenericAttributes>
+  </Equipment>
+  <Drawing Name="Small"><Extent><Min X="0" Y="0"/><Max X="200" Y=".1"/></Extent></Drawing>
+  <Drawing Name="Small"/>
+  <Drawing Name="Small (2)"/>
+  <Drawing/>
+  <Drawing Name="P&amp;ID 5"/>
+  <Drawing/>
+</PlantModel>)xml";
+    const ImportResult r = ImportDexpi(xml, "names.xml");
+    std::vector<std::string> names;
+    for (const auto& d : r.plant["documents"]) names.push_back(d["name"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"Small", "Small (2)", "Small (2) (2)", "P&ID 4", "P&ID 5", "P&ID 6"}));
+    EXPECT_EQ(r.plant["activeDocument"], "Small");
+    EXPECT_EQ(r.plant["documents"][0]["window"]["width"], 800);
+    EXPECT_EQ(r.plant["documents"][0]["window"]["height"], 1);
+    reference::LoadPlantText(host, r.plant.dump(), "names.json");
+    EXPECT_TRUE(host.app->FindDocument("Small (2) (2)"));
+}
+
 TEST_F(ImportDrawingsTest, ATextKeepsItsAngleAndIsDrawnTurned) {
     const ImportResult r = ImportDexpi(kTwoDrawings, "two.xml");
     const auto& tag = r.plant["documents"][1]["sheets"][0]["labels"][0]["textBoxes"][0];
