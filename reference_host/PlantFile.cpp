@@ -330,6 +330,7 @@ public:
     void Load(const JsonNode& root, const std::function<void()>& documentsRead = {}) {
         root.OnlyKeys(MembersOf("plant"));
         auto& server = *host_.server;
+        drawEachLabel_ = host_.app->documents->items.empty() && server.itemRecords.empty();
         if (root.Has("title")) server.title = root["title"].Str();
         if (root.Has("privileges"))
             for (const auto& p : root["privileges"].StrList()) server.dataServices->privileges.insert(p);
@@ -384,8 +385,10 @@ public:
             host_.Select(selected);
         }
         // The stored drawing holds the texts its labels had when they were hidden.
-        for (const auto& doc : host_.app->documents->items) host_.RenderDocument(doc);
-        host_.ApplyVisibility();
+        if (!drawEachLabel_) {
+            for (const auto& doc : host_.app->documents->items) host_.RenderDocument(doc);
+            host_.ApplyVisibility();
+        }
         if (root.Has("registry"))
             for (const auto& v : root["registry"].Items()) LoadRegistryValue(v);
         if (root.Has("dataServer") && !root["dataServer"].Bool()) host_.RunWithoutDataServer();
@@ -587,6 +590,18 @@ private:
             CheckNewName(t, tb->name);
             names_.Insert(tb->name);
         }
+        if (drawEachLabel_) DrawLoadedLabel(label, record, *docRecord);
+    }
+
+    // What drawing the whole model after the load would do for this label, done while its objects
+    // are still in the cache: a label's texts come from its own records, the document's and the
+    // server's settings, all loaded before it and left alone after. Drawn first, then hidden: the
+    // stored drawing holds the texts a hidden label had.
+    void DrawLoadedLabel(const Ref<RefSymbol>& label, const Ref<RefItemRecord>& record, const RefDocumentRecord& docRecord) {
+        if (host_.renderTextBox)
+            for (const auto& c : label->Children())
+                if (auto tb = TryCastRef<RefTextBox>(c); tb && tb->attributeSets.count("_SmartText")) host_.renderTextBox(tb);
+        label->hidden = record && record->hiddenOn.count(docRecord.id) > 0;
     }
 
     // Room for the labels and drawing objects of every sheet at once, so that the sets and the
@@ -615,6 +630,9 @@ private:
 
     ReferenceHost& host_;
     JsonNode::TextReader read_;
+    // Into a fresh host, each label is drawn and hidden as it is loaded; into one holding a drawing
+    // already, the whole model is drawn after the load, as the editor would.
+    bool drawEachLabel_ = false;
     // Hashed: a tree of every name of a large plant costs a search through memory for each.
     NameSet names_;
     TextSet serverIds_;

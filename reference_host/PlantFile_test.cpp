@@ -202,6 +202,36 @@ TEST_F(PlantFileTest, LabelsReadOneAtATimeLoadAsTheWholeDocumentDoes) {
     EXPECT_EQ(host.RecordOf(host.app->FindObject("M"))->fields.at("G")->Stored().values.at("1"), Variant(-2.5e-3));
 }
 
+// A fresh host's labels are drawn as each loads; a host holding a drawing already draws the whole
+// model after the load. Both show the same texts and hide the same labels.
+TEST_F(PlantFileTest, LabelsDrawnAsTheyLoadShowWhatTheWholeDrawingShows) {
+    const std::string sample = std::string(RU380_SOURCE_DIR) + "/samples/plant.json";
+    ReferenceHost fresh, holding;
+    LoadPlantText(holding, R"({"documents": [{"name": "Other", "sheets": [{"labels": [{"name": "X",
+        "textBoxes": [{"field": {"id": "F", "value": "x"}}]}]}]}]})", "other.json");
+    LoadPlantFile(fresh, sample);
+    LoadPlantFile(holding, sample);
+    const auto drawn = [](ReferenceHost& h) {
+        std::string out;
+        for (const auto& doc : h.app->documents->items)
+            for (const auto& sheet : doc->sheets)
+                for (const auto& o : sheet->objects->items)
+                    if (const auto* s = o->AsSymbol(); s && !s->Children().empty()) {
+                        out += o->name + (o->hidden ? " (hidden):" : ":");
+                        for (const auto& c : s->Children())
+                            if (const auto tb = TryCastRef<RefTextBox>(c)) out += " [" + tb->text + "]";
+                        out += "\n";
+                    }
+        return out;
+    };
+    EXPECT_EQ(drawn(fresh), "P4711 tag: [P4711] [16.0] [bar] [75 [H]] [kW] [Pump]\n"
+                            "H1007 tag: [H1007] [42.50] [m2] [<undefined>] [kW] [Crude pre-heat] [*** [S]]\n"
+                            "PI4750 tag: [PI 4750] [Indicator] [2026-03-15] [False]\n"
+                            "V4752 tag (hidden): [V4752]\n"
+                            "C01 stream 1: [1050] [kg/h]\n");
+    EXPECT_EQ(drawn(holding), "X: [x]\n" + drawn(fresh));
+}
+
 // A part built from its place is what was checked there; what the file holds there now, if it
 // was changed since, is refused rather than loaded.
 TEST_F(PlantFileTest, APartReadAgainIsRefusedWhenItIsNoLongerWhatWasChecked) {
