@@ -14,6 +14,7 @@
 #include "RU380Labels/host/DataServer.h"
 #include "RU380Labels/reference_host/CaseValues.h"
 #include "RU380Labels/reference_host/Editor.h"
+#include "RU380Labels/reference_host/SeldomMembers.h"
 #include "RU380Labels/reference_host/SharedText.h"
 #include "RU380Labels/reference_host/SparseText.h"
 
@@ -23,25 +24,18 @@ class RefItemRecord;
 class RefDocumentRecord;
 class RefDataServer;
 
-// The stored values of one value field of one label. Values are kept per process case. The texts
-// most fields leave empty are sparse and the texts many labels hold alike are shared, so that a
-// label's fields stay small.
-struct FieldState {
+// The stored values of one value field of one label. Values are kept per process case. The members
+// most fields never set (descriptive and issued texts, options, hold text and reason, disciplines,
+// documentation, the server's options) come from SeldomMembers, one block for all of them made at
+// the first write; the texts many labels hold alike are shared; so a label's fields stay small.
+struct FieldState : SeldomMembers {
     SharedText id, name, unitsFieldId;
     CaseValues values;  // by case id
     SharedText format;
-    SparseText descriptive1, descriptive2, descriptive3;
-    SparseVariant issuedValue;
-    SparseText issued1, issued2, issued3;
-    SparseText options;
     int16_t dataType = 8;  // beside the other small members, which share one word
     int16_t optionsType = 0;
     bool fixedOptions = false;
     bool secure = false, locked = false, derived = false, caseDifferent = false, readOnly = false, hold = false;
-    SparseText holdText;
-    SparseVariant holdReasonId;
-    SparseText disciplines, documentation;
-    SparseList serverOptions;  // what the server's enumeration query answers
 };
 
 struct UnitsFieldState {

@@ -99,11 +99,11 @@ FieldState ReadField(const JsonNode& n, const std::string& defaultCase) {
     }
     if (n.Has("value")) f.values[defaultCase] = FieldValue(n["value"], f.dataType);
     if (n.Has("format")) f.format = n["format"].Str();
-    auto three = [&](const char* key, SparseText& a, SparseText& b, SparseText& c) {
+    auto three = [&](const char* key, SeldomText& a, SeldomText& b, SeldomText& c) {
         if (!n.Has(key)) return;
         const auto items = n[key].Items();
         if (items.size() > 3) n[key].Fail("at most three descriptive texts");
-        SparseText* out[] = {&a, &b, &c};
+        SeldomText* out[] = {&a, &b, &c};
         for (size_t i = 0; i < items.size(); ++i) *out[i] = items[i].Str();
     };
     three("descriptive", f.descriptive1, f.descriptive2, f.descriptive3);

@@ -1,16 +1,13 @@
 #pragma once
-// A text member that most records leave empty (descriptive texts, hold texts, documentation): one
+// A text member that most records leave empty (a label's edited case, what it is attached to): one
 // pointer wide, its characters kept apart only once it holds some. It reads as a std::string, so
 // the records' members keep their shape for whoever reads and writes them.
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "RU380Labels/base/Variant.h"
 
 namespace ru380labels::reference {
 
@@ -62,58 +59,6 @@ private:
     std::unique_ptr<std::string> text_;
 };
 
-// A value member that most records leave Empty or Null (an issued value, a hold reason): one
-// pointer wide. Empty and Null, which nearly every field holds, point at shared constants; any other
-// value is kept apart. It reads as the Variant.
-class SparseVariant {
-public:
-    SparseVariant() = default;
-    SparseVariant(const Variant& value) { Assign(value); }
-    SparseVariant(const SparseVariant& other) { Assign(other.get()); }
-    SparseVariant(SparseVariant&& other) noexcept : value_(other.value_) { other.value_ = &Shared(false); }
-    SparseVariant& operator=(const SparseVariant& other) {
-        if (this != &other) Assign(other.get());
-        return *this;
-    }
-    SparseVariant& operator=(SparseVariant&& other) noexcept {
-        std::swap(value_, other.value_);
-        return *this;
-    }
-    SparseVariant& operator=(const Variant& value) {
-        Assign(value);
-        return *this;
-    }
-    ~SparseVariant() { Release(); }
-
-    const Variant& get() const { return *value_; }
-    operator const Variant&() const { return get(); }
-
-    friend bool operator==(const SparseVariant& a, const SparseVariant& b) { return a.get() == b.get(); }
-    friend bool operator==(const SparseVariant& a, const Variant& b) { return a.get() == b; }
-
-private:
-    static const Variant& Shared(bool null) {
-        static const Variant empty, nothing = Variant(Null{});
-        return null ? nothing : empty;
-    }
-    bool Owned() const { return value_ != &Shared(false) && value_ != &Shared(true); }
-    void Release() {
-        if (Owned()) delete value_;
-        value_ = &Shared(false);
-    }
-    void Assign(const Variant& value) {
-        if (value.IsEmpty() || value.IsNull()) {
-            Release();
-            value_ = &Shared(value.IsNull());
-        } else if (Owned()) {
-            *const_cast<Variant*>(value_) = value;
-        } else {
-            value_ = new Variant(value);
-        }
-    }
-    const Variant* value_ = &Shared(false);
-};
-
 // A collection that most records leave empty: one pointer wide, its entries kept apart only once
 // there are some. It reads as the collection; SparseList and SparseSet add the ways to fill it.
 template <class C>
@@ -157,23 +102,6 @@ private:
         static const C empty;
         return empty;
     }
-};
-
-// The options a server's query answered, which most fields have none of.
-class SparseList : public SparseCollection<std::vector<std::string>> {
-public:
-    using List = std::vector<std::string>;
-    SparseList() = default;
-    SparseList(List list) { Assign(std::move(list)); }
-    SparseList(std::initializer_list<std::string> list) { Assign(List(list)); }
-    SparseList& operator=(List list) {
-        Assign(std::move(list));
-        return *this;
-    }
-    SparseList& operator=(std::initializer_list<std::string> list) { return *this = List(list); }
-
-    const std::string& operator[](size_t i) const { return get()[i]; }
-    void push_back(std::string text) { Filled().push_back(std::move(text)); }
 };
 
 // The documents a label is hidden on, which most labels have none of.
