@@ -2,6 +2,8 @@
 // them): the time per label stays flat when loading is linear in the labels.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -36,34 +38,47 @@ void PerLabel(benchmark::State& state, int labels) {
         benchmark::Counter(labels * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The load alone: a fresh host is made, and the loaded one released, outside the timing.
+// The load alone: a fresh host is made, and the loaded one released, outside the timing. Each load
+// starts on a heap handed back to the system, as a run's load does at every size: without it a small
+// plant's loads reuse the pages of the one before, and a large plant's one load per run pays for
+// fresh pages alone.
 void BM_LoadPlant(benchmark::State& state) {
     const int labels = static_cast<int>(state.range(0));
     const std::string text = PlantText(labels);
     auto host = std::make_unique<ReferenceHost>();
+    malloc_trim(0);
     for (auto _ : state) {
         LoadPlantText(*host, text, "bench.json");
         benchmark::DoNotOptimize(host->server->itemRecords.size());
         state.PauseTiming();
         host.reset();
         host = std::make_unique<ReferenceHost>();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     PerLabel(state, labels);
 }
-BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+// Two seconds at each size, so that the largest plant is loaded more than once in a run.
+BENCHMARK(BM_LoadPlant)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-// A fresh host made, loaded and released, as a run of labelhost does it.
+// A fresh host made, loaded and released, as a run of labelhost does it, on a heap handed back to
+// the system as above.
 void BM_LoadAndReleasePlant(benchmark::State& state) {
     const int labels = static_cast<int>(state.range(0));
     const std::string text = PlantText(labels);
+    malloc_trim(0);
     for (auto _ : state) {
-        ReferenceHost host;
-        LoadPlantText(host, text, "bench.json");
-        benchmark::DoNotOptimize(host.server->itemRecords.size());
+        {
+            ReferenceHost host;
+            LoadPlantText(host, text, "bench.json");
+            benchmark::DoNotOptimize(host.server->itemRecords.size());
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
     PerLabel(state, labels);
 }
-BENCHMARK(BM_LoadAndReleasePlant)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndReleasePlant)->RangeMultiplier(10)->Range(1000, 100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
