@@ -203,101 +203,52 @@ std::shared_ptr<const Outline> ReadOutline(const JsonNode& o) {
     return outline;
 }
 
-// Texts seen once each, as one buffer of the texts and one table probed in place: a large plant's
-// million names cost two blocks rather than a node each, and a look-up touches one slot.
-class TextSet {
+// Texts seen once each, kept as 64-bit hashes in a table probed in place: eight bytes a slot and no
+// copy of a text, for the million names of a large plant. A text whose hash is there already is
+// looked for where the model keeps it (`Seen`), which for a text not repeated happens about once in
+// 2^64 / n.
+class HashedTexts {
 public:
     void Reserve(size_t count) {
         if (count * 4 > slots_.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
     }
-    // False when `text` is there already.
-    bool Insert(std::string_view text) {
-        if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
-        // A name is at most twice the input (a label's name and a field id): its size fits.
-        const uint32_t hash = std::max<uint32_t>(1, static_cast<uint32_t>(std::hash<std::string_view>{}(text)));
-        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[i];
-            if (slot.hash == 0) {
-                slot = {hash, static_cast<uint32_t>(text.size()), texts_.size()};
-                texts_.append(text);
-                ++used_;
-                return true;
-            }
-            if (slot.hash == hash && slot.size == text.size() && std::string_view(texts_).substr(slot.offset, slot.size) == text)
-                return false;
-        }
-    }
-
-private:
-    struct Slot {
-        uint32_t hash;  // 0: empty
-        uint32_t size;
-        size_t offset;
-    };
-    void Rehash(size_t size) {
-        std::vector<Slot> old(size);
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.hash == 0) continue;
-            size_t i = slot.hash & (slots_.size() - 1);
-            while (slots_[i].hash != 0) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = slot;
-        }
-    }
-    std::vector<Slot> slots_;
-    std::string texts_;
-    size_t used_ = 0;
-};
-
-// The names of a plant's drawing objects and text boxes, each once: a table probed in place that
-// points at the names the model keeps, rather than a copy of each, so that a large plant's names
-// cost two blocks.
-class NameSet {
-public:
-    void Reserve(size_t count) {
-        names_.reserve(count);
-        if (count * 4 > slots_.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
-    }
-    bool Contains(std::string_view name) const {
+    // Whether `text` was inserted: a hash met again is decided by `seen(text)`.
+    template <class Seen>
+    bool Contains(std::string_view text, Seen&& seen) const {
         if (slots_.empty()) return false;
-        const uint32_t hash = HashOf(name);
-        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[i];
-            if (slot.index == kEmpty) return false;
-            if (slot.hash == hash && *names_[slot.index] == name) return true;
-        }
+        const uint64_t hash = HashOf(text);
+        for (size_t i = hash & (slots_.size() - 1); slots_[i] != kEmpty; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i] == hash) return seen(text);
+        return false;
     }
-    // `name` is none of the set's, and stays where it is while the set is used (a model object's).
-    void Insert(const std::string& name) {
-        // A name takes a few bytes of an input of at most 256 MiB: the indexes fit.
-        if (names_.size() >= kEmpty) throw std::length_error("too many names");
-        if ((names_.size() + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
-        const uint32_t hash = HashOf(name);
+    // Texts of one hash each take a slot.
+    void Insert(std::string_view text) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
+        const uint64_t hash = HashOf(text);
         size_t i = hash & (slots_.size() - 1);
-        while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {hash, static_cast<uint32_t>(names_.size())};
-        names_.push_back(&name);
+        while (slots_[i] != kEmpty) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = hash;
+        ++used_;
     }
 
 private:
-    static constexpr uint32_t kEmpty = UINT32_MAX;
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t index = kEmpty;  // in names_
-    };
-    static uint32_t HashOf(std::string_view text) { return static_cast<uint32_t>(std::hash<std::string_view>{}(text)); }
+    static constexpr uint64_t kEmpty = 0;
+    static uint64_t HashOf(std::string_view text) {
+        const uint64_t hash = PlantTextHash(text);
+        return hash == kEmpty ? 1 : hash;
+    }
     void Rehash(size_t size) {
-        std::vector<Slot> old(size);
+        std::vector<uint64_t> old(size, kEmpty);
         old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.index == kEmpty) continue;
-            size_t i = slot.hash & (slots_.size() - 1);
-            while (slots_[i].index != kEmpty) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = slot;
+        for (const uint64_t hash : old) {
+            if (hash == kEmpty) continue;
+            size_t i = hash & (slots_.size() - 1);
+            while (slots_[i] != kEmpty) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = hash;
         }
     }
-    std::vector<Slot> slots_;
-    std::vector<const std::string*> names_;
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
 };
 
 // The ids of one label's fields or units fields, each once: a label has a few, looked along; one
@@ -331,6 +282,8 @@ public:
         root.OnlyKeys(MembersOf("plant"));
         auto& server = *host_.server;
         drawEachLabel_ = host_.app->documents->items.empty() && server.itemRecords.empty();
+        documentsBefore_ = host_.app->documents->items.size();
+        recordsBefore_ = server.itemRecords.size();
         if (root.Has("title")) server.title = root["title"].Str();
         if (root.Has("privileges"))
             for (const auto& p : root["privileges"].StrList()) server.dataServices->privileges.insert(p);
@@ -359,6 +312,7 @@ public:
         for (const auto& d : root["documents"].Items()) LoadDocument(d);
         names_ = {};
         serverIds_ = {};
+        otherServerIds_ = {};
         if (documentsRead) documentsRead();
         // false: no document is active.
         if (root.Has("activeDocument") && root["activeDocument"].IsBool()) {
@@ -498,8 +452,25 @@ private:
         if (s.Has("labels")) s["labels"].EachItem(read_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
     }
 
-    void CheckNewName(const JsonNode& n, const std::string& name) {
-        if (names_.Contains(name)) n.Fail("an object name used once (\"" + name + "\" is repeated)");
+    // `self`, when given, is the object named, already on its label.
+    void CheckNewName(const JsonNode& n, const std::string& name, const RefDrawingObject* self = nullptr) {
+        if (names_.Contains(name, [&](std::string_view text) { return NamedInThisPlant(text, self); }))
+            n.Fail("an object name used once (\"" + name + "\" is repeated)");
+    }
+
+    // A drawing object or text box of the documents this plant added, other than `self`, of that name.
+    bool NamedInThisPlant(std::string_view name, const RefDrawingObject* self) const {
+        const auto& docs = host_.app->documents->items;
+        for (size_t d = documentsBefore_; d < docs.size(); ++d)
+            for (const auto& sheet : docs[d]->sheets)
+                for (const auto& o : sheet->objects->items) {
+                    if (o.get() != self && o->name == name) return true;
+                    // A loaded symbol's children are its label's text boxes.
+                    if (const auto* symbol = o->AsSymbol())
+                        for (const auto& c : symbol->Children())
+                            if (c.get() != self && c->name == name) return true;
+                }
+        return false;
     }
 
     void LoadObject(const Ref<RefSheet>& sheet, const JsonNode& o) {
@@ -514,6 +485,7 @@ private:
             const int32_t itemKind = o.Has("itemKind") ? o["itemKind"].Int() : 1;
             const bool labelRecord = !o.Has("labelRecord") || o["labelRecord"].Bool();
             auto symbol = host_.AddSymbol(sheet, name, serverId, labelRecord ? itemKind : -1);
+            if (!labelRecord || itemKind < 0) otherServerIds_.push_back(serverId);
             names_.Insert(symbol->name);
             if (!labelRecord) host_.AddItemOnlyRecord(symbol, serverId, itemKind);
             symbol->outline = ReadOutline(o);
@@ -538,7 +510,9 @@ private:
         CheckNewName(l["name"], name);
         const auto serverId = l.Has("serverId") ? l["serverId"].Id() : name;
         CheckNewServerId(l.Has("serverId") ? l["serverId"] : l["name"], serverId);
-        auto label = host_.AddSymbol(sheet, name, serverId, l.Has("kind") ? l["kind"].Int() : host::kKindLabel);
+        const int32_t kind = l.Has("kind") ? l["kind"].Int() : host::kKindLabel;
+        auto label = host_.AddSymbol(sheet, name, serverId, kind);
+        if (kind < 0) otherServerIds_.push_back(serverId);
         names_.Insert(label->name);
         auto record = host_.RecordOf(label);
         if (record) {
@@ -587,7 +561,7 @@ private:
                 if (!std::isfinite(tb->angle) || std::abs(tb->angle) > 360)
                     t["angle"].Fail("an angle in degrees from -360 to 360");
             }
-            CheckNewName(t, tb->name);
+            CheckNewName(t, tb->name, tb.get());
             names_.Insert(tb->name);
         }
         if (drawEachLabel_) DrawLoadedLabel(label, record, *docRecord);
@@ -623,9 +597,18 @@ private:
     }
 
     // Server ids name the item records of symbols and labels alike; a set keeps loading linear.
+    // Checked before its symbol or label is made.
     void CheckNewServerId(const JsonNode& n, const std::string& serverId) {
-        if (!serverIds_.Insert(serverId))
+        if (serverIds_.Contains(serverId, [&](std::string_view id) { return ServerIdInThisPlant(id); }))
             n.Fail("a server id used once (\"" + Shown(serverId) + "\" is repeated)");
+        serverIds_.Insert(serverId);
+    }
+
+    bool ServerIdInThisPlant(std::string_view id) const {
+        const auto& records = host_.server->itemRecords;
+        for (size_t r = recordsBefore_; r < records.size(); ++r)
+            if (records[r]->serverId == id) return true;
+        return std::find(otherServerIds_.begin(), otherServerIds_.end(), id) != otherServerIds_.end();
     }
 
     ReferenceHost& host_;
@@ -634,8 +617,13 @@ private:
     // already, the whole model is drawn after the load, as the editor would.
     bool drawEachLabel_ = false;
     // Hashed: a tree of every name of a large plant costs a search through memory for each.
-    NameSet names_;
-    TextSet serverIds_;
+    HashedTexts names_;
+    HashedTexts serverIds_;
+    // What this plant added to the host: documents and item records from these on.
+    size_t documentsBefore_ = 0;
+    size_t recordsBefore_ = 0;
+    // The server ids of symbols with no item record on the server's list, which keeps the others'.
+    std::vector<std::string> otherServerIds_;
     std::unordered_set<std::string> documentIds_;
     std::set<int32_t> caseIds_;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // Plant files: a JSON project holding documents, sheets, labels with their fields and records,
 // windows, the selection, cases, unit sets and the data server's settings and privileges.
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RU380Labels/reference_host/JsonInput.h"
@@ -25,5 +28,11 @@ struct PlantObjectMembers {
     std::vector<const char*> members;
 };
 const std::vector<PlantObjectMembers>& PlantFileMembers();
+
+// The hash the loader keeps names and server ids by, to find repeats; a test may put a weaker one
+// in its place, so that different texts meet.
+inline uint64_t (*PlantTextHash)(std::string_view) = [](std::string_view text) -> uint64_t {
+    return std::hash<std::string_view>{}(text);
+};
 
 }  // namespace ru380labels::reference

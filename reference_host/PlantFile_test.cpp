@@ -332,6 +332,44 @@ TEST_F(PlantFileTest, ARepeatedNameOrServerIdIsFoundAmongThousands) {
     EXPECT_TRUE(host.app->FindObject("L3000.L2.F"));
 }
 
+// Repeats are found by hash and told apart by text: with every text of one hash, each check looks
+// through what the plant added, and finds the same repeats (of symbols without an item record on the
+// server's list too) and nothing else.
+TEST_F(PlantFileTest, RepeatsAreToldApartWhereHashesMeet) {
+    const auto plant = [](const std::string& last) {
+        std::string labels;
+        for (int i = 0; i < 200; ++i)
+            labels += R"({"name": "L)" + std::to_string(i) + R"(", "textBoxes": [{"field": {"id": "F"}}, {"text": "t"}]},)";
+        return R"({"documents": [{"name": "D", "sheets": [{"objects": [{"name": "P1", "labelRecord": false},
+            {"name": "P2", "itemKind": -1}, {"name": "P3"}], "labels": [)" + labels + last + "]}]}]}";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"name": "L199", "serverId": "S", "textBoxes": []})", "labels[200].name: expected an object name used once (\"L199\" is repeated)"},
+        {R"({"name": "P2", "textBoxes": []})", "labels[200].name: expected an object name used once (\"P2\" is repeated)"},
+        {R"({"name": "M", "serverId": "L17", "textBoxes": []})", "labels[200].serverId: expected a server id used once (\"L17\" is repeated)"},
+        {R"({"name": "M", "serverId": "P1", "textBoxes": []})", "labels[200].serverId: expected a server id used once (\"P1\" is repeated)"},
+        {R"({"name": "M", "serverId": "P2", "textBoxes": []})", "labels[200].serverId: expected a server id used once (\"P2\" is repeated)"},
+        {R"({"name": "M", "serverId": "P3", "textBoxes": []})", "labels[200].serverId: expected a server id used once (\"P3\" is repeated)"},
+        {R"({"name": "L12.F"})", "labels[200].name: expected an object name used once (\"L12.F\" is repeated)"},
+        {R"({"name": "M", "textBoxes": [{"text": "x"}, {"name": "L2.text2"}]})",
+         "labels[200].textBoxes[1]: expected an object name used once (\"L2.text2\" is repeated)"},
+        {R"({"name": "M", "textBoxes": [{"name": "M"}]})", "labels[200].textBoxes[0]: expected an object name used once (\"M\" is repeated)"},
+        {R"({"name": "M", "kind": -1, "textBoxes": []}, {"name": "N", "serverId": "M", "textBoxes": []})",
+         "labels[201].serverId: expected a server id used once (\"M\" is repeated)"},
+    };
+    const struct Restore {
+        decltype(PlantTextHash) normal = PlantTextHash;
+        ~Restore() { PlantTextHash = normal; }
+    } restore;
+    for (const auto hash : {restore.normal, +[](std::string_view) -> uint64_t { return 42; }}) {
+        PlantTextHash = hash;
+        for (const auto& [last, expected] : cases)
+            EXPECT_EQ(ErrorOf(plant(last)), "p.json: documents[0].sheets[0]." + expected) << last;
+        EXPECT_EQ(ErrorOf(plant(R"({"name": "L200", "serverId": "L200.F", "textBoxes": [{"field": {"id": "L2.F"}}, {"name": "P4"}]})")),
+                  "(no error)");
+    }
+}
+
 // Ids of 2^63 and more stay what they are written as, so they neither wrap nor collide.
 TEST_F(PlantFileTest, LargeUnsignedIdsKeepTheirDigits) {
     LoadPlantText(host, R"({"documents": [{"name": "D", "id": 18446744073709551615, "sheets": []},
