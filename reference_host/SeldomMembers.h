@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "RU380Labels/base/Variant.h"
+#include "RU380Labels/reference_host/SparseText.h"
 
 namespace ru380labels::reference {
 
@@ -34,7 +34,7 @@ protected:
     uint8_t place_;
 };
 
-class SeldomText : public SeldomMember {
+class SeldomText : public SeldomMember, public ReadsAsText<SeldomText> {
 public:
     SeldomText& operator=(const SeldomText& other) { return *this = other.str(); }
     inline SeldomText& operator=(std::string text);
@@ -43,16 +43,6 @@ public:
     inline const std::string& str() const;
     operator const std::string&() const { return str(); }
     bool empty() const { return str().empty(); }
-    size_t size() const { return str().size(); }
-    const char* c_str() const { return str().c_str(); }
-
-    friend bool operator==(const SeldomText& a, const SeldomText& b) { return a.str() == b.str(); }
-    friend bool operator==(const SeldomText& a, const std::string& b) { return a.str() == b; }
-    friend bool operator==(const SeldomText& a, std::string_view b) { return a.str() == b; }
-    friend bool operator==(const SeldomText& a, const char* b) { return a.str() == b; }
-    friend std::string operator+(const SeldomText& a, const std::string& b) { return a.str() + b; }
-    friend std::string operator+(const std::string& a, const SeldomText& b) { return a + b.str(); }
-    friend std::ostream& operator<<(std::ostream& out, const SeldomText& t) { return out << t.str(); }
 
 private:
     friend class SeldomMembers;
@@ -118,9 +108,13 @@ public:
         kinds_[1] = other.kinds_[1];
         return *this;
     }
+    // A move leaves nothing set behind, as the members it replaces did.
     SeldomMembers& operator=(SeldomMembers&& other) noexcept {
-        std::swap(block_, other.block_);
-        std::swap(kinds_, other.kinds_);
+        if (this == &other) return *this;
+        delete block_;
+        block_ = std::exchange(other.block_, nullptr);
+        kinds_[0] = std::exchange(other.kinds_[0], kEmpty);
+        kinds_[1] = std::exchange(other.kinds_[1], kEmpty);
         return *this;
     }
     ~SeldomMembers() { delete block_; }

@@ -91,11 +91,13 @@ TEST(SeldomMembers, CopiesOwnTheirBlockAndMovesCarryIt) {
     EXPECT_EQ(b.holdText, "a's");
 
     std::vector<FieldState> many(1);
+    many[0].documentation = "replaced";
     many[0] = std::move(b);
     for (int i = 0; i < 40; ++i) many.emplace_back();  // moved as the vector grows
     EXPECT_EQ(many[0].holdText, "a's");
     EXPECT_TRUE(many[0].issuedValue == Variant("x"));
-    EXPECT_TRUE(b.holdText.empty());
+    EXPECT_TRUE(many[0].documentation.empty());
+    EXPECT_FALSE(b.HasBlock()) << "nothing set is left behind, nor what was replaced";
     EXPECT_TRUE(b.issuedValue.get().IsEmpty());
     EXPECT_FALSE(many[40].HasBlock());
 

@@ -11,7 +11,27 @@
 
 namespace ru380labels::reference {
 
-class SparseText {
+// What a member that reads as a std::string (by its str()) offers besides: its size, comparisons,
+// joins and printing.
+template <class T>
+class ReadsAsText {
+public:
+    size_t size() const { return Self().str().size(); }
+    const char* c_str() const { return Self().str().c_str(); }
+
+    friend bool operator==(const T& a, const T& b) { return a.str() == b.str(); }
+    friend bool operator==(const T& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const T& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const T& a, const char* b) { return a.str() == b; }
+    friend std::string operator+(const T& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const std::string& a, const T& b) { return a + b.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const T& t) { return out << t.str(); }
+
+private:
+    const T& Self() const { return static_cast<const T&>(*this); }
+};
+
+class SparseText : public ReadsAsText<SparseText> {
 public:
     SparseText() = default;
     SparseText(std::string text) { Assign(std::move(text)); }
@@ -32,16 +52,6 @@ public:
     const std::string& str() const { return text_ ? *text_ : Nothing(); }
     operator const std::string&() const { return str(); }
     bool empty() const { return !text_; }
-    size_t size() const { return str().size(); }
-    const char* c_str() const { return str().c_str(); }
-
-    friend bool operator==(const SparseText& a, const SparseText& b) { return a.str() == b.str(); }
-    friend bool operator==(const SparseText& a, const std::string& b) { return a.str() == b; }
-    friend bool operator==(const SparseText& a, std::string_view b) { return a.str() == b; }
-    friend bool operator==(const SparseText& a, const char* b) { return a.str() == b; }
-    friend std::string operator+(const SparseText& a, const std::string& b) { return a.str() + b; }
-    friend std::string operator+(const std::string& a, const SparseText& b) { return a + b.str(); }
-    friend std::ostream& operator<<(std::ostream& out, const SparseText& t) { return out << t.str(); }
 
 private:
     void Assign(std::string text) {
