@@ -57,7 +57,7 @@ Ref<host::AttributeSet> RefDrawingObject::Sets::Item(const std::string& name) {
     FaultPoint("AttributeSets.Item");
     const auto it = owner_.attributeSets.find(name);
     if (it == owner_.attributeSets.end()) Raise(err::SubscriptOutOfRange, "AttributeSets");
-    return owner_.HeldSet(it->second);
+    return it->second;
 }
 
 namespace {
@@ -151,17 +151,7 @@ void RefDrawingObject::PlaceIn(const std::shared_ptr<RefDrawingObject>& symbol) 
 Ref<RefAttributeSet> RefDrawingObject::EnsureAttributeSet(const std::string& setName) {
     auto& set = attributeSets[setName];
     if (set.IsNothing()) set = MakeRef<RefAttributeSet>();
-    return HeldSet(set);
-}
-
-Ref<RefAttributeSet> RefDrawingObject::HeldSet(const Ref<RefAttributeSet>& listed) {
-    if (listed.IsNothing() || listed.shared().use_count() > 0) return listed;
-    return Ref<RefAttributeSet>(std::shared_ptr<RefAttributeSet>(shared_from_this(), listed.get()));
-}
-
-RefSmartTextBox::RefSmartTextBox() {
-    // Listed without ownership: the text box holding a count of itself would never be freed.
-    attributeSets.emplace("_SmartText", Ref<RefAttributeSet>(std::shared_ptr<RefAttributeSet>(std::shared_ptr<void>(), &smartText_)));
+    return set;
 }
 
 void RefTextBox::GetOrigin(double& x, double& y, double& z) {

@@ -96,9 +96,6 @@ public:
     void PlaceIn(const std::shared_ptr<RefDrawingObject>& symbol);
 
     Ref<RefAttributeSet> EnsureAttributeSet(const std::string& setName);
-    // A set to hand out: one kept inside this object (RefSmartTextBox's) is listed without a
-    // count of its own, so that it does not hold the object it is part of; handed out, it holds it.
-    Ref<RefAttributeSet> HeldSet(const Ref<RefAttributeSet>& listed);
     // The symbol this is, without a cast through the interfaces; nullptr for any other object.
     virtual RefSymbol* AsSymbol() { return nullptr; }
 
@@ -147,18 +144,6 @@ public:
     std::string text;
     Box box;
     double angle = 0;  // of the text, in degrees counter-clockwise, as the drawing sets it
-};
-
-// A text box made with its "_SmartText" set, as a field's or a units field's is: the set is kept
-// inside the text box, which saves the set an allocation of its own. A reference to the set holds
-// the text box; as nothing else refers to a text box without holding it, that is not seen.
-class RefSmartTextBox final : public RefTextBox {
-public:
-    RefSmartTextBox();
-    RefAttributeSet& SmartText() { return smartText_; }
-
-private:
-    RefAttributeSet smartText_;
 };
 
 class RefObjectList : public host::DrawingObjects {

@@ -97,9 +97,8 @@ Ref<RefSymbol> ReferenceHost::AddLabel(const Ref<RefSheet>& sheet, const std::st
 }
 
 namespace {
-template <class TextBox = RefTextBox>
-Ref<TextBox> NewTextBox(const std::string& name, Box box) {
-    auto tb = MakeRef<TextBox>();
+Ref<RefTextBox> NewTextBox(const std::string& name, Box box) {
+    auto tb = MakeRef<RefTextBox>();
     tb->name = name;
     tb->box = box;
     return tb;
@@ -107,10 +106,10 @@ Ref<TextBox> NewTextBox(const std::string& name, Box box) {
 }  // namespace
 
 Ref<RefTextBox> ReferenceHost::AddFieldTextBox(const Ref<RefSymbol>& label, const FieldState& field, Box box) {
-    auto tb = NewTextBox<RefSmartTextBox>(label->name + "." + field.id, box);
-    auto& set = tb->SmartText();
-    set.values["ItemFilter"] = Variant("Field");
-    set.values["Id"] = Variant(field.id);
+    auto tb = NewTextBox(label->name + "." + field.id, box);
+    auto set = tb->EnsureAttributeSet("_SmartText");
+    set->values["ItemFilter"] = Variant("Field");
+    set->values["Id"] = Variant(field.id);
     label->Add(tb);
     if (auto record = RecordOf(label)) {
         record->fields[field.id] = RefFieldRecord::Make(field, record.shared());
@@ -119,10 +118,10 @@ Ref<RefTextBox> ReferenceHost::AddFieldTextBox(const Ref<RefSymbol>& label, cons
 }
 
 Ref<RefTextBox> ReferenceHost::AddUnitsTextBox(const Ref<RefSymbol>& label, const UnitsFieldState& units, Box box) {
-    auto tb = NewTextBox<RefSmartTextBox>(label->name + "." + units.id, box);
-    auto& set = tb->SmartText();
-    set.values["ItemFilter"] = Variant("UnitsField");
-    set.values["Id"] = Variant(units.id);
+    auto tb = NewTextBox(label->name + "." + units.id, box);
+    auto set = tb->EnsureAttributeSet("_SmartText");
+    set->values["ItemFilter"] = Variant("UnitsField");
+    set->values["Id"] = Variant(units.id);
     tb->text = units.units;
     label->Add(tb);
     if (auto record = RecordOf(label)) {

@@ -227,37 +227,6 @@ TEST_F(ReferenceHostTest, AttributesReadTheirOwnValueLiveAndRaiseOnceTheSetIsGon
     }
 }
 
-// A field's text box keeps its "_SmartText" set inside it: the set handed out, by the interface or
-// by the editor, holds the text box, and the set's attributes raise once both are gone.
-TEST_F(ReferenceHostTest, ASetKeptInsideItsTextBoxHoldsItWhenHandedOut) {
-    auto textBox = label->Children()[0];
-    ASSERT_NE(dynamic_cast<RefSmartTextBox*>(textBox.get()), nullptr);
-    const std::weak_ptr<RefDrawingObject> box = textBox.shared();
-    auto set = textBox->AttributeSets()->Item("_SmartText");
-    auto same = textBox->EnsureAttributeSet("_SmartText");
-    EXPECT_EQ(same.get(), dynamic_cast<RefAttributeSet*>(set.get()));
-    auto id = set->Item("Id");
-    textBox.Release();
-    label.Release();
-    record.Release();
-    doc->sheets[0]->objects->items.clear();
-    host.server->objectMap = MakeRef<RefObjectMap>();
-    host.server->itemRecords.clear();
-    same.Release();
-    ASSERT_FALSE(box.expired()) << "the set alone holds its text box";
-    EXPECT_EQ(id->Value(), Variant("F1"));
-    EXPECT_EQ(set->Item("ItemFilter")->Value(), Variant("Field"));
-    set.Release();
-    EXPECT_TRUE(box.expired());
-    try {
-        id->Value();
-        FAIL();
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.Number(), err::SubscriptOutOfRange);
-        EXPECT_EQ(f.Source(), "Attribute");
-    }
-}
-
 // A set whose attributes are first asked for when it holds more values than its attribute block
 // keeps inside gives each name its own value, those beside the block included, and the same object
 // for a name asked again.
