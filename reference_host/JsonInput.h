@@ -75,19 +75,14 @@ public:
     // item at a time is held (`read` may be empty when nothing was deferred).
     template <class F>
     void EachItem(const TextReader& read, F&& f) const {
-        if (!j_.is_array()) Fail("an array");
-        for (size_t i = 0; i < j_.size(); ++i) {
-            const JsonNode item = Child(j_[i]);
-            if (!item.IsDeferred()) {
-                f(item);
-                continue;
-            }
-            if (!read) throw std::logic_error(item.Path() + ": a part left to read later, with no text to read it from");
-            const nlohmann::json built = item.Undeferred(read);
-            // The built object's paths go on from the place it stood for.
-            const Place place{root_, outer_, &prefix_, &item.j_};
-            f(JsonNode(built, &built, &place, std::string(), source_));
-        }
+        EachItemOf(read, f, false);
+    }
+    // The same for a document read once, by the one who owns it: an item left in the text is let
+    // go once `f` returns, so that what is built after it may take its memory. It stays in its
+    // place as null, and the paths of the items after it stay what they were.
+    template <class F>
+    void EachItemOnce(const TextReader& read, F&& f) const {
+        EachItemOf(read, f, true);
     }
     // Keys as views: a member is found by comparing texts of known lengths.
     bool Has(std::string_view key) const {
@@ -213,6 +208,26 @@ public:
     std::string Path() const;
 
 private:
+    template <class F>
+    void EachItemOf(const TextReader& read, F& f, bool releaseRead) const {
+        if (!j_.is_array()) Fail("an array");
+        for (size_t i = 0; i < j_.size(); ++i) {
+            const JsonNode item = Child(j_[i]);
+            if (!item.IsDeferred()) {
+                f(item);
+                continue;
+            }
+            if (!read) throw std::logic_error(item.Path() + ": a part left to read later, with no text to read it from");
+            {
+                const nlohmann::json built = item.Undeferred(read);
+                // The built object's paths go on from the place it stood for.
+                const Place place{root_, outer_, &prefix_, &item.j_};
+                f(JsonNode(built, &built, &place, std::string(), source_));
+            }
+            // The owner's document is const here only as every node's is.
+            if (releaseRead) const_cast<nlohmann::json&>(j_[i]) = nullptr;
+        }
+    }
     // Where a document built from a part of an outer one stood in it: its outer document's root,
     // that document's own place (or none) and path, and the value it stood as there.
     struct Place {

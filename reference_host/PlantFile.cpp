@@ -448,8 +448,9 @@ private:
         for (const char* key : {"labels", "objects"})
             if (s.Has(key) && s[key].IsArray()) items += s[key].Size();
         sheet->objects->items.reserve(items);
-        if (s.Has("objects")) s["objects"].EachItem(read_, [&](const JsonNode& o) { LoadObject(sheet, o); });
-        if (s.Has("labels")) s["labels"].EachItem(read_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
+        // Items are left in the text only by LoadFromText, in a plant of its own, read once.
+        if (s.Has("objects")) s["objects"].EachItemOnce(read_, [&](const JsonNode& o) { LoadObject(sheet, o); });
+        if (s.Has("labels")) s["labels"].EachItemOnce(read_, [&](const JsonNode& l) { LoadLabel(sheet, docRecord, l); });
     }
 
     // `self`, when given, is the object named, already on its label.
