@@ -7,6 +7,8 @@
 #include <fstream>
 #include <numbers>
 #include <set>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -165,6 +167,31 @@ size_t FirstUnreadable(const std::string& text, std::string& why) {
     return std::string::npos;
 }
 
+// Where markup first refers to U+0000 (&#0;, &#x00;); npos for none. The parser gives such a value
+// cut short at the reference, so it cannot be seen in what it decoded.
+size_t FirstNulReference(const std::string& xml) {
+    static constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (size_t i = xml.find_first_of("<&"); i != std::string::npos; i = xml.find_first_of("<&", i + 1)) {
+        if (xml[i] == '<') {
+            for (const auto& [open, close] : kLiteral)
+                if (xml.compare(i, open.size(), open) == 0) {
+                    const size_t end = xml.find(close, i + open.size());
+                    if (end == std::string::npos) return std::string::npos;
+                    i = end;
+                    break;
+                }
+            continue;
+        }
+        if (xml.compare(i, 2, "&#") != 0) continue;
+        size_t j = i + 2 + (xml.compare(i + 2, 1, "x") == 0);
+        const size_t digits = j;
+        while (j < xml.size() && xml[j] == '0') ++j;
+        if (j > digits && j < xml.size() && xml[j] == ';') return i;
+    }
+    return std::string::npos;
+}
+
 // The P&ID as UTF-8: a file that declares ISO-8859-1 is converted, one in UTF-8 checked.
 std::string AsUtf8(const std::string& xml, const std::string& source) {
     if (xml.compare(0, 2, "\xFE\xFF") == 0 || xml.compare(0, 2, "\xFF\xFE") == 0)
@@ -207,6 +234,9 @@ public:
         if (!parsed)
             throw InputError(source_ + ": " + reference::TextPosition(xml_, static_cast<size_t>(parsed.offset)) +
                              ": not well-formed XML (" + parsed.description() + ")");
+        if (const size_t at = FirstNulReference(xml_); at != std::string::npos)
+            throw InputError(source_ + ": " + reference::TextPosition(xml_, at) +
+                             ": expected XML text (U+0000 is no character of XML)");
         CheckNesting();
         const pugi::xml_node root = doc_.document_element();
         if (std::string(root.name()) != "PlantModel")

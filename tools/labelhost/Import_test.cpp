@@ -218,6 +218,11 @@ TEST_F(ImportTest, BadFilesAreRefusedNamingTheLine) {
          "bad.xml: line 2, column 38: expected XML text in the attribute Value (the byte 0xED is no UTF-8)"},
         {"<PlantModel><Equipment ID=\"a\">&#1;</Equipment></PlantModel>",
          "expected XML text in a text (U+0001 is no character of XML)"},
+        // The parser cuts a value short at U+0000, so a reference to it is refused where it stands.
+        {"<PlantModel><Equipment ID=\"P&#0;X\"/></PlantModel>",
+         "bad.xml: line 1, column 29: expected XML text (U+0000 is no character of XML)"},
+        {"<PlantModel><!-- &#0; --><Equipment ID=\"a\"><![CDATA[&#0;]]>&#x000;</Equipment></PlantModel>",
+         "bad.xml: line 1, column 60: expected XML text (U+0000 is no character of XML)"},
         {"<?xml version='1.0' encoding='windows-1252'?><PlantModel/>",
          "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (it declares \"windows-1252\")"},
         {std::string("\xFF\xFE<\0P\0", 6), "bad.xml: line 1, column 1: expected a P&ID in UTF-8 or ISO-8859-1 (this one is in UTF-16)"},
